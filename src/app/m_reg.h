@@ -1,0 +1,37 @@
+// The player's settings key. Each user of the store makes one, reads or writes a few values
+// and lets it go at once; no key stays open between uses.
+#pragma once
+
+#include "platform/registry/registry_key.h"
+
+#include <cstdint>
+#include <string>
+
+// The player's own key, and the sub-key of the sequencer service.
+inline constexpr char SettingsKeyPath[] = "software\\Quorvanstead\\SONAV";
+inline constexpr char SequencerKeyPath[] = "software\\Quorvanstead\\SONAV\\Sequencer";
+
+class MReg {
+public:
+    // Opens the key; when it cannot be opened the user is told, and every read then gives 0
+    // or an empty text and every write fails quietly.
+    explicit MReg(const char* keyPath);
+    // Flushes and closes the key.
+    ~MReg();
+    MReg(const MReg&) = delete;
+    MReg& operator=(const MReg&) = delete;
+
+    bool Open();
+    bool Flush();
+    bool Close();
+
+    bool WriteNumber(const char* name, std::uint32_t value);
+    bool WriteText(const char* name, const char* text);
+    // 0 when the value is absent or cannot be read.
+    std::uint32_t ReadNumber(const char* name);
+    // Empty when the value is absent, cannot be read or is longer than 259 bytes.
+    std::string ReadText(const char* name);
+
+    char KeyPath[260] = {};
+    RegistryKey Key;
+};

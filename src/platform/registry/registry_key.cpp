@@ -1,0 +1,183 @@
+#include "platform/registry/registry_key.h"
+
+#include "platform/text/utf8.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace {
+
+struct KeyLocation {
+    QString File;  // the INI file
+    QString Group; // the section of a sub-key, empty for the key's own values
+};
+
+// "software\Maker\Program[\Sub...]" to its file and section.
+bool Locate(std::string_view keyPath, KeyLocation& location) {
+    const QString path = QString::fromUtf8(keyPath.data(), static_cast<qsizetype>(keyPath.size()));
+    const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (parts.size() < 3 || parts[0].compare(QLatin1String("software"), Qt::CaseInsensitive) != 0)
+        return false;
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") ||
+            part.contains(QLatin1Char('/')))
+            return false;
+    }
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        return false;
+    location.File = base + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[2] +
+                    QLatin1String(".conf");
+    location.Group = parts.mid(3).join(QLatin1Char('/'));
+    return true;
+}
+
+// A settings file holds text: a file with NUL bytes or broken UTF-8 is something else, and
+// we leave it alone rather than read it as an empty store and then write over it.
+bool LooksLikeSettingsText(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    return !bytes.contains('\0') &&
+           Utf8::IsValid(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// Resolves each level of a sub-key path against the groups already stored, ignoring case.
+QString MatchGroup(QSettings& settings, const QString& group) {
+    QStringList resolved;
+    for (const QString& level : group.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString name = level;
+        for (const QString& stored : settings.childGroups()) {
+            if (stored.compare(level, Qt::CaseInsensitive) == 0) {
+                name = stored;
+                break;
+            }
+        }
+        resolved << name;
+        settings.beginGroup(name);
+    }
+    for (qsizetype i = 0; i < resolved.size(); ++i)
+        settings.endGroup();
+    return resolved.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+RegistryKey::RegistryKey() = default;
+
+RegistryKey::~RegistryKey() { Close(); }
+
+std::string RegistryKey::FilePath(std::string_view keyPath) {
+    KeyLocation location;
+    if (!Locate(keyPath, location))
+        return {};
+    return QFile::encodeName(location.File).toStdString();
+}
+
+bool RegistryKey::Open(std::string_view keyPath) {
+    Close();
+    KeyLocation location;
+    if (!Locate(keyPath, location))
+        return false;
+    const QFileInfo info(location.File);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    if (info.exists() && (!info.isFile() || !LooksLikeSettingsText(location.File)))
+        return false;
+    auto settings = std::make_unique<QSettings>(location.File, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError)
+        return false;
+    if (!location.Group.isEmpty())
+        settings->beginGroup(MatchGroup(*settings, location.Group));
+    Settings = std::move(settings);
+    return true;
+}
+
+QString RegistryKey::StoredName(std::string_view name) const {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (const QString& stored : Settings->childKeys()) {
+        if (stored.compare(wanted, Qt::CaseInsensitive) == 0)
+            return stored;
+    }
+    return wanted;
+}
+
+QString RegistryKey::NameForWrite(std::string_view name) {
+    // The newest spelling of a name replaces the old one, so the key never holds two values
+    // that a reader would take for the same.
+    const QString stored = StoredName(name);
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    if (stored != wanted)
+        Settings->remove(stored);
+    return wanted;
+}
+
+bool RegistryKey::ReadNumber(std::string_view name, std::uint32_t& value) const {
+    if (!Settings)
+        return false;
+    const QVariant stored = Settings->value(StoredName(name));
+    if (!stored.isValid())
+        return false;
+    bool ok = false;
+    const qlonglong number = stored.toString().trimmed().toLongLong(&ok);
+    if (!ok || number < INT32_MIN || number > UINT32_MAX)
+        return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+bool RegistryKey::ReadText(std::string_view name, std::string& value) const {
+    if (!Settings)
+        return false;
+    const QVariant stored = Settings->value(StoredName(name));
+    if (!stored.isValid())
+        return false;
+    // Texts that are not UTF-8 are kept as raw bytes, so a path comes back byte for byte.
+    const QByteArray bytes = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray()
+                                                                      : stored.toString().toUtf8();
+    if (static_cast<std::size_t>(bytes.size()) > MaxText)
+        return false;
+    value.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+bool RegistryKey::WriteNumber(std::string_view name, std::uint32_t value) {
+    if (!Settings)
+        return false;
+    Settings->setValue(NameForWrite(name), QString::number(value));
+    return true;
+}
+
+bool RegistryKey::WriteText(std::string_view name, std::string_view value) {
+    if (!Settings || value.size() > MaxText)
+        return false;
+    const auto size = static_cast<qsizetype>(value.size());
+    const QString wanted = NameForWrite(name);
+    if (Utf8::IsValid(value))
+        Settings->setValue(wanted, QString::fromUtf8(value.data(), size));
+    else
+        Settings->setValue(wanted, QByteArray(value.data(), size));
+    return true;
+}
+
+bool RegistryKey::Flush() {
+    if (!Settings)
+        return false;
+    Settings->sync();
+    return Settings->status() == QSettings::NoError;
+}
+
+bool RegistryKey::Close() {
+    if (!Settings)
+        return true;
+    const bool flushed = Flush();
+    Settings.reset();
+    return flushed;
+}

@@ -1,0 +1,58 @@
+// One key of the per-user settings store: named 32-bit numbers and texts.
+//
+// A key path "software\Maker\Program" is the INI file $XDG_CONFIG_HOME/Maker/Program.conf
+// (~/.config when XDG_CONFIG_HOME is unset); its values live in the [General] section and a
+// sub-key "software\Maker\Program\Part" in the section [Part]. Value and sub-key names match
+// without regard to case. The file is replaced whole when it is written, so a crash or a full
+// disk leaves the old file, never half of a new one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSettings;
+class QString;
+
+class RegistryKey {
+public:
+    // The longest text a value holds, in bytes.
+    static constexpr std::size_t MaxText = 259;
+
+    RegistryKey();
+    ~RegistryKey();
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    // Opens the key, creating its folder when needed. False when the folder cannot be made,
+    // or the file cannot be read or is not a settings file; the key then stays closed.
+    bool Open(std::string_view keyPath);
+    bool IsOpen() const { return Settings != nullptr; }
+
+    // False, with value left alone, when the key is closed or the value is absent, is not a
+    // number, does not fit 32 bits, or (for texts) is longer than MaxText bytes.
+    bool ReadNumber(std::string_view name, std::uint32_t& value) const;
+    bool ReadText(std::string_view name, std::string& value) const;
+
+    // False when the key is closed or the text is longer than MaxText bytes. A write reaches
+    // the file at the next Flush or at Close.
+    bool WriteNumber(std::string_view name, std::uint32_t value);
+    bool WriteText(std::string_view name, std::string_view value);
+
+    // Writes what changed to the file; false when it could not be written.
+    bool Flush();
+    // Flushes and closes; answers the result of the flush (true when nothing was open).
+    bool Close();
+
+    // The file behind a key path, for messages and tests; empty for a malformed path.
+    static std::string FilePath(std::string_view keyPath);
+
+private:
+    // The stored name that matches name without regard to case, or name itself.
+    QString StoredName(std::string_view name) const;
+    // The name to write under, with any other spelling of it removed.
+    QString NameForWrite(std::string_view name);
+
+    std::unique_ptr<QSettings> Settings;
+};

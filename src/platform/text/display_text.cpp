@@ -1,0 +1,30 @@
+#include "platform/text/display_text.h"
+
+#include "platform/text/utf8.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+QString DisplayText(std::string_view bytes) {
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (Utf8::IsValid(bytes))
+        return QString::fromUtf8(bytes.data(), size);
+    QStringDecoder cp932("CP932");
+    if (!cp932.isValid())
+        return QString::fromLatin1(bytes.data(), size);
+    return cp932.decode(QByteArrayView(bytes.data(), size));
+}
+
+std::string TextBytes(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+QString PathToQt(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string PathFromQt(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}

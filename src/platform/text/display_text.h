@@ -1,0 +1,18 @@
+// Texts cross from bytes to the screen here. Our texts and file names are UTF-8 bytes, but
+// song titles and play-list titles made on Windows are often Shift-JIS (CP932): bytes that are
+// valid UTF-8 are read as UTF-8 and anything else as CP932.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Bytes to a text for display.
+QString DisplayText(std::string_view bytes);
+
+// A text typed by the user back to bytes (UTF-8).
+std::string TextBytes(const QString& text);
+
+// Paths stay bytes; these are the Qt edge for them.
+QString PathToQt(std::string_view path);
+std::string PathFromQt(const QString& path);

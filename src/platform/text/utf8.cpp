@@ -1,0 +1,70 @@
+#include "platform/text/utf8.h"
+
+namespace Utf8 {
+namespace {
+
+// Length of the well-formed sequence starting at bytes[i], or 0 when it is malformed.
+std::size_t SequenceLength(std::string_view bytes, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    if (b0 < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0)
+            low = 0xA0; // overlong
+        if (b0 == 0xED)
+            high = 0x9F; // surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0)
+            low = 0x90; // overlong
+        if (b0 == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[i + k]);
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (b < lo || b > hi)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+bool IsValid(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = SequenceLength(bytes, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::size_t CutPoint(std::string_view bytes, std::size_t limit) {
+    if (bytes.size() <= limit)
+        return bytes.size();
+    if (!IsValid(bytes))
+        return limit;
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = SequenceLength(bytes, i);
+        if (i + n > limit)
+            break;
+        i += n;
+        cut = i;
+    }
+    return cut;
+}
+
+} // namespace Utf8

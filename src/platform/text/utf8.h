@@ -1,0 +1,17 @@
+// UTF-8 checks on raw bytes. Kept free of Qt so that the play-list code can use them too.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace Utf8 {
+
+// True when the bytes are well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut short.
+bool IsValid(std::string_view bytes);
+
+// The largest length <= limit at which the text can be cut without splitting a character.
+// For bytes that are not valid UTF-8 (older Shift-JIS texts) it is simply limit.
+std::size_t CutPoint(std::string_view bytes, std::size_t limit);
+
+} // namespace Utf8

@@ -1,0 +1,85 @@
+#include "platform/window/message_box.h"
+
+#include "platform/text/display_text.h"
+#include "res/texts.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+namespace {
+
+MessageBoxHandler& CurrentHandler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+QMessageBox::Icon IconOf(unsigned style) {
+    switch (style & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int ShowMessageBox(const MessageBoxRequest& request) {
+    QMessageBox box(IconOf(request.Style), DisplayText(request.Caption),
+                    DisplayText(request.Text), QMessageBox::NoButton, request.Owner);
+    struct Choice {
+        QMessageBox::StandardButton Button;
+        const char* Label;
+        int Answer;
+    };
+    const Choice ok{QMessageBox::Ok, Texts::ButtonOk, IDOK};
+    const Choice cancel{QMessageBox::Cancel, Texts::ButtonCancel, IDCANCEL};
+    const Choice yes{QMessageBox::Yes, Texts::ButtonYes, IDYES};
+    const Choice no{QMessageBox::No, Texts::ButtonNo, IDNO};
+    std::vector<Choice> choices = {ok};
+    int escapeAnswer = IDOK;
+    switch (request.Style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        choices = {ok, cancel};
+        escapeAnswer = IDCANCEL;
+        break;
+    case MB_YESNOCANCEL:
+        choices = {yes, no, cancel};
+        escapeAnswer = IDCANCEL;
+        break;
+    case MB_YESNO:
+        choices = {yes, no};
+        escapeAnswer = IDNO;
+        break;
+    default:
+        break;
+    }
+    for (const Choice& choice : choices)
+        box.addButton(choice.Button)->setText(QString::fromUtf8(choice.Label));
+    box.setDefaultButton(static_cast<QPushButton*>(box.button(choices.front().Button)));
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (const Choice& choice : choices) {
+        if (choice.Button == pressed)
+            return choice.Answer;
+    }
+    return escapeAnswer;
+}
+
+int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
+    MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", style};
+    const MessageBoxHandler& handler = CurrentHandler();
+    return handler ? handler(request) : ShowMessageBox(request);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    return std::exchange(CurrentHandler(), std::move(handler));
+}

@@ -1,0 +1,48 @@
+// Message boxes in the shape the program's classes expect: a text, a caption, a style made of
+// a button set and an icon, and an answer naming the button pressed. Every box goes through
+// one replaceable function, so a test can answer it and see what was shown.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// Button sets.
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_OKCANCEL = 0x01;
+inline constexpr unsigned MB_YESNOCANCEL = 0x03;
+inline constexpr unsigned MB_YESNO = 0x04;
+inline constexpr unsigned MB_TYPEMASK = 0x0F;
+// Icons.
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+inline constexpr unsigned MB_ICONMASK = 0xF0;
+
+// Answers.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// What one box shows. Text and caption are bytes (UTF-8, or CP932 from older files).
+struct MessageBoxRequest {
+    QWidget* Owner = nullptr;
+    std::string Text;
+    std::string Caption;
+    unsigned Style = MB_OK;
+};
+
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// Shows a modal box owned by owner (none when null) and answers the button pressed.
+int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
+
+// Replaces the function that shows the boxes; an empty handler restores the real one.
+// Answers the handler that was in place.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// The real box on the screen.
+int ShowMessageBox(const MessageBoxRequest& request);

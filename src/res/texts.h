@@ -1,0 +1,27 @@
+// The user's texts of Sonavert, all in one place. They are UTF-8 bytes, the code page of
+// this system; the play-list file header keeps its own fixed Shift-JIS bytes (songs/).
+#pragma once
+
+namespace Texts {
+
+// The application name: the caption of our own message boxes.
+inline constexpr char AppName[] = "Sonavert";
+
+// Play-list file.
+inline constexpr char DataReadFailed[] = "データ読み込みに失敗しました";
+inline constexpr char DataFileOpenFailed[] = "データファイルが開けません";
+inline constexpr char DataFileSaveFailed[] = "データファイルの保存に失敗しました";
+inline constexpr char CaptionError[] = "ERROR";
+inline constexpr char CaptionFileError[] = "File error";
+
+// Settings store.
+inline constexpr char RegistryOpenFailed[] = "レジストリのオープン失敗";
+inline constexpr char CaptionRegistry[] = "Registory Class";
+
+// Buttons of the message boxes.
+inline constexpr char ButtonOk[] = "OK";
+inline constexpr char ButtonCancel[] = "キャンセル";
+inline constexpr char ButtonYes[] = "はい(&Y)";
+inline constexpr char ButtonNo[] = "いいえ(&N)";
+
+} // namespace Texts

@@ -1,0 +1,62 @@
+// The current play list: a title, the .mdd file it belongs to and up to 512 songs in play
+// order, with the reader and writer of the .mdd file.
+//
+// The file is a row of fields, each followed by the byte 0x02: a fixed header, two marks,
+// the title, the song count in decimal, then one path per song. Texts are stored as the bytes
+// they hold, with no conversion.
+#pragma once
+
+#include "songs/song_data.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+class PlayListData {
+public:
+    static constexpr std::uint32_t Capacity = 512;
+    static constexpr std::size_t MaxTitle = 254;
+    static constexpr std::size_t MaxPath = 259;
+
+    // An empty list with no file.
+    PlayListData();
+    // Takes the file name and loads the list from it; an unreadable file leaves the list
+    // empty with FileName set. A name longer than MaxPath is refused: the list stays empty
+    // with no file, rather than naming some other file.
+    explicit PlayListData(const char* fileName);
+    ~PlayListData();
+    PlayListData(const PlayListData&) = delete;
+    PlayListData& operator=(const PlayListData&) = delete;
+
+    const char* GetTitle() const { return Title; }
+    // Copies text into Title, cut at MaxTitle bytes without splitting a UTF-8 character.
+    bool SetTitle(const char* text);
+    // The path of song index, which must be below Count.
+    char* GetPath(int index);
+    // Appends a song. False, with nothing changed, when the list is full or the path is
+    // longer than MaxPath (a cut path would name another file).
+    bool Add(const char* path);
+    // Removes song index; false when index is not below Count.
+    bool Remove(unsigned index);
+    // Exchanges songs i and j, both below Count.
+    bool Swap(int i, int j);
+
+    // Reads the file named by FileName; false, with nothing changed, when it cannot be opened.
+    bool Load();
+    // Writes the list to FileName. The old file is replaced only once the new one is whole:
+    // on any failure it stays as it was, the user is told, and the answer is false.
+    bool Write();
+    // False when the list has no file; otherwise Write.
+    bool Save();
+
+    char Title[MaxTitle + 1] = {};
+    char FileName[MaxPath + 1] = {};
+    std::uint32_t Count = 0;
+    std::array<std::unique_ptr<SongData>, Capacity> Songs;
+
+private:
+    bool LoadFrom(std::FILE* file);
+    bool WriteTo(std::FILE* file) const;
+};

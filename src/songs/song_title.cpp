@@ -1,0 +1,113 @@
+#include "songs/song_title.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::size_t MaxTitle = TitleBufferSize - 1;
+
+// Byte-wise reading of the file, buffered; the scan rarely passes the first few dozen bytes.
+class ByteSource {
+public:
+    explicit ByteSource(std::FILE* file) : File(file) {}
+
+    int Next() {
+        if (Pos == End) {
+            End = std::fread(Buffer, 1, sizeof Buffer, File);
+            Pos = 0;
+            if (End == 0) {
+                Failed = std::ferror(File) != 0;
+                return EOF;
+            }
+        }
+        return Buffer[Pos++];
+    }
+
+private:
+    std::FILE* File;
+    unsigned char Buffer[512];
+    std::size_t Pos = 0;
+    std::size_t End = 0;
+
+public:
+    bool Failed = false; // a read error, not the end of the file
+};
+
+// The file name part of path without its extension.
+const char* FileNameTitle(const char* path, char* titleBuffer) {
+    const char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    std::size_t length = dot ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+    if (length > MaxTitle)
+        length = MaxTitle;
+    std::memcpy(titleBuffer, name, length);
+    titleBuffer[length] = '\0';
+    return titleBuffer;
+}
+
+// Reads the text of the event whose type byte was just read: its variable-length length,
+// then exactly that many bytes (at most MaxTitle are kept). Answers the bytes stored.
+std::size_t ReadEventText(ByteSource& in, char* titleBuffer) {
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int b = in.Next();
+        if (b == EOF)
+            return 0;
+        length = (length << 7) | static_cast<std::size_t>(b & 0x7F);
+        if ((b & 0x80) == 0)
+            break;
+    }
+    std::size_t stored = 0;
+    while (stored < length && stored < MaxTitle) {
+        const int b = in.Next();
+        if (b == EOF)
+            break;
+        titleBuffer[stored++] = static_cast<char>(b);
+    }
+    titleBuffer[stored] = '\0';
+    return stored;
+}
+
+const char* Scan(std::FILE* file, const char* path, char* titleBuffer) {
+    ByteSource in(file);
+    bool afterFF = false;
+    for (int b = in.Next(); b != EOF; b = in.Next()) {
+        if (afterFF && (b == 0x01 || b == 0x03)) {
+            if (ReadEventText(in, titleBuffer) > 0)
+                return titleBuffer;
+            break; // an empty text: the file name stands in, no later event is looked at
+        }
+        if (afterFF && b >= 0x04)
+            break;
+        // In a run 0xFF 0xFF the second is the type byte, and it ends the scan above.
+        afterFF = !afterFF && b == 0xFF;
+    }
+    if (in.Failed) { // a folder, or a file the system could not read
+        titleBuffer[0] = '\0';
+        return titleBuffer;
+    }
+    return FileNameTitle(path, titleBuffer);
+}
+
+} // namespace
+
+const char* ReadSongTitle(const char* path, char* titleBuffer) {
+    titleBuffer[0] = '\0';
+    titleBuffer[1] = '\0';
+    if (path == nullptr)
+        return titleBuffer;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return titleBuffer;
+    const char* title = titleBuffer;
+    try {
+        title = Scan(file, path, titleBuffer);
+    } catch (const std::bad_alloc&) {
+        titleBuffer[0] = '\0';
+    }
+    std::fclose(file);
+    return title;
+}
