@@ -1,0 +1,221 @@
+// The .mdd file: its bytes, what loading makes of odd files, and writes that must not lose
+// the list already on disk.
+#include "files.h"
+#include "recorded_messages.h"
+#include "songs/play_list_data.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const std::string Header = "Sonavert(\x89\xBC\x8F\xCC) ver0.1 bata";
+const std::string T = "\x02";
+
+// The bytes of a file as the writer makes them, with the count field given as text.
+std::string FileBytes(const std::string& title, const std::string& count,
+                      const std::vector<std::string>& paths,
+                      const std::string& marks = "0987873") {
+    std::string bytes = Header + T + marks + T + marks + T + title + T + count + T;
+    for (const std::string& path : paths)
+        bytes += path + T;
+    return bytes;
+}
+
+std::vector<std::string> Paths(PlayListData& list) {
+    std::vector<std::string> paths;
+    for (std::uint32_t i = 0; i < list.Count; ++i)
+        paths.emplace_back(list.GetPath(static_cast<int>(i)));
+    return paths;
+}
+
+class PlayListFile : public testing::Test {
+protected:
+    TempDir Dir;
+    RecordedMessages Messages;
+    std::string ListPath = Dir.File("list.mdd");
+};
+
+TEST_F(PlayListFile, EmptyListIsWrittenByteForByte) {
+    PlayListData list;
+    std::strcpy(list.FileName, ListPath.c_str());
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(ReadBytes(ListPath), Header + T + "0987873" + T + "0987873" + T + T + "0" + T);
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
+TEST_F(PlayListFile, SongsAreWrittenInOrderAfterTitleAndCount) {
+    PlayListData list;
+    std::strcpy(list.FileName, ListPath.c_str());
+    list.SetTitle("Rock");
+    list.Add("/music/a.mid");
+    list.Add("/music/b.mid");
+    ASSERT_TRUE(list.Write());
+    EXPECT_EQ(ReadBytes(ListPath), FileBytes("Rock", "2", {"/music/a.mid", "/music/b.mid"}));
+}
+
+TEST_F(PlayListFile, WriteThenLoadGivesTheSameList) {
+    PlayListData list;
+    std::strcpy(list.FileName, ListPath.c_str());
+    const std::string title = std::string(254, 'T');
+    const std::string longest = "/" + std::string(258, 'p'); // a path of exactly 259 bytes
+    list.SetTitle(title.c_str());
+    const std::vector<std::string> paths = {"/music/曲.mid", longest, "/music/after.mid",
+                                            "/music/last.rmi"};
+    for (const std::string& path : paths)
+        list.Add(path.c_str());
+    ASSERT_TRUE(list.Write());
+
+    PlayListData loaded(ListPath.c_str());
+    EXPECT_EQ(loaded.GetTitle(), title);
+    EXPECT_EQ(Paths(loaded), paths);
+    EXPECT_STREQ(loaded.FileName, ListPath.c_str());
+}
+
+struct LoadCase {
+    const char* Name;
+    std::string Bytes;
+    std::string Title;
+    std::vector<std::string> Songs;
+};
+
+class PlayListLoad : public PlayListFile, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(PlayListLoad, ReadsWhatTheFileHolds) {
+    const LoadCase& c = GetParam();
+    WriteBytes(ListPath, c.Bytes);
+    PlayListData list;
+    std::strcpy(list.FileName, ListPath.c_str());
+    EXPECT_TRUE(list.Load());
+    EXPECT_EQ(list.GetTitle(), c.Title);
+    EXPECT_EQ(Paths(list), c.Songs);
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
+std::vector<std::string> Numbered(int n) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < n; ++i)
+        paths.push_back("/m/" + std::to_string(i) + ".mid");
+    return paths;
+}
+
+const std::string Long300 = std::string(259, 'a') + std::string(41, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayListLoad,
+    testing::Values(
+        LoadCase{"ZeroBytes", "", "", {}},
+        LoadCase{"CountAboveSongs", FileBytes("t", "3", {"/m/a.mid"}), "t",
+                 {"/m/a.mid", "", ""}},
+        LoadCase{"OtherMarks", FileBytes("t", "1", {"/m/a.mid"}, "0000000"), "t", {"/m/a.mid"}},
+        LoadCase{"OtherHeader", "whatever" + T + "x" + T + "y" + T + "t" + T + "1" + T + "/a" + T,
+                 "t", {"/a"}},
+        LoadCase{"CountWithLetters", FileBytes("t", "2xyz", {"/a", "/b", "/c"}), "t",
+                 {"/a", "/b"}},
+        LoadCase{"CountWithoutDigits", FileBytes("t", "abc", {"/a"}), "t", {}},
+        LoadCase{"CountWithSpaceAndPlus", FileBytes("t", " \t+2", {"/a", "/b"}), "t",
+                 {"/a", "/b"}},
+        LoadCase{"NegativeCount", FileBytes("t", "-2", {"/a", "/b"}), "t", {}},
+        LoadCase{"CountAboveCapacity", FileBytes("t", "600", Numbered(600)), "t", Numbered(512)},
+        LoadCase{"HugeCount", FileBytes("t", "99999999999999999999", Numbered(3)), "t",
+                 [] {
+                     auto p = Numbered(3);
+                     p.resize(512);
+                     return p;
+                 }()},
+        LoadCase{"LongFieldKeepsLaterFieldsInPlace",
+                 FileBytes("t", "2", {Long300, "/m/next.mid"}), "t",
+                 {std::string(259, 'a'), "/m/next.mid"}},
+        LoadCase{"LongTitleCut", FileBytes(std::string(300, 'T'), "1", {"/a"}),
+                 std::string(254, 'T'), {"/a"}},
+        LoadCase{"EndsWithoutTerminator", Header + T + "m" + T + "m" + T + "t" + T + "1" + T + "/a",
+                 "t", {"/a"}}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST_F(PlayListFile, AFileThatCannotBeOpenedGivesAnEmptyListWithItsName) {
+    PlayListData missing(Dir.File("missing.mdd").c_str());
+    EXPECT_EQ(missing.Count, 0u);
+    EXPECT_STREQ(missing.GetTitle(), "");
+    EXPECT_EQ(missing.FileName, Dir.File("missing.mdd"));
+
+    PlayListData folder;
+    std::strcpy(folder.FileName, Dir.Path().c_str());
+    EXPECT_FALSE(folder.Load());
+    EXPECT_EQ(folder.Count, 0u);
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// A list whose write fails must leave the old file exactly as it was.
+class PlayListWriteFailure : public PlayListFile {
+protected:
+    void SetUp() override {
+        std::strcpy(List.FileName, ListPath.c_str());
+        List.SetTitle("new");
+        for (int i = 0; i < 200; ++i)
+            List.Add(("/music/a/rather/long/folder/name/song" + std::to_string(i) + ".mid").c_str());
+        WriteBytes(ListPath, OldBytes);
+    }
+
+    void ExpectOldFileAndNothingBeside() {
+        EXPECT_EQ(ReadBytes(ListPath), OldBytes);
+        for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+            EXPECT_EQ(entry.path().string(), ListPath) << "left behind";
+    }
+
+    PlayListData List;
+    const std::string OldBytes = FileBytes("old", "1", {"/music/old.mid"});
+};
+
+TEST_F(PlayListWriteFailure, AFullDiskKeepsTheOldFile) {
+    bool written = true;
+    {
+        FileSizeLimit limit(1000); // far less than the new list needs
+        written = List.Write();
+    }
+    EXPECT_FALSE(written);
+    ExpectOldFileAndNothingBeside();
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].Text, "データファイルの保存に失敗しました");
+    EXPECT_EQ(Messages.Shown[0].Caption, "ERROR");
+    EXPECT_EQ(Messages.Shown[0].Icon, SongMessageIcon::Error);
+}
+
+TEST_F(PlayListWriteFailure, AFileThatCannotBeOpenedIsReported) {
+    std::filesystem::create_directory(Dir.File("folder.mdd"));
+    for (const std::string& target : {Dir.File("no/such/folder/list.mdd"), Dir.File("folder.mdd")}) {
+        SCOPED_TRACE(target);
+        Messages.Shown.clear();
+        std::strcpy(List.FileName, target.c_str());
+        EXPECT_FALSE(List.Write());
+        ASSERT_EQ(Messages.Shown.size(), 1u);
+        EXPECT_EQ(Messages.Shown[0].Text, "データファイルが開けません");
+        EXPECT_EQ(Messages.Shown[0].Caption, "File error");
+        EXPECT_EQ(Messages.Shown[0].Icon, SongMessageIcon::Warning);
+    }
+    EXPECT_EQ(ReadBytes(ListPath), OldBytes);
+}
+
+TEST_F(PlayListFile, ReplacingAFileKeepsItsModeAndItsLink) {
+    const std::string real = Dir.File("real.mdd");
+    const std::string link = Dir.File("link.mdd");
+    WriteBytes(real, "old");
+    chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink(real, link);
+
+    PlayListData list;
+    std::strcpy(list.FileName, link.c_str());
+    list.SetTitle("linked");
+    ASSERT_TRUE(list.Write());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), FileBytes("linked", "0", {}));
+    struct stat info {};
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+} // namespace
