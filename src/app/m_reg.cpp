@@ -18,11 +18,17 @@ MReg::~MReg() {
     Close();
 }
 
-bool MReg::Open() { return Key.Open(KeyPath); }
+bool MReg::Open() {
+    return Key.Open(KeyPath);
+}
 
-bool MReg::Flush() { return Key.Flush(); }
+bool MReg::Flush() {
+    return Key.Flush();
+}
 
-bool MReg::Close() { return Key.Close(); }
+bool MReg::Close() {
+    return Key.Close();
+}
 
 bool MReg::WriteNumber(const char* name, std::uint32_t value) {
     return Key.WriteNumber(name, value);

@@ -20,7 +20,8 @@ public:
     bool Failed() const { return ReadError; }
 
 private:
-    int NextByte();
+    // Reads the next block; false at the end of the file.
+    bool Fill();
 
     std::FILE* File;
     unsigned char Buffer[16384];

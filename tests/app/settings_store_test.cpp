@@ -113,12 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StoredCase{"BlackComesBackOlive", "BkColor=0\nDisplayMode=0\n", 0x8080, 1, false, "",
                    false},
-        StoredCase{"AnyNonZeroIsTrue", "ResetMode=7\nResetFile=/r.mid\n", 0x8080, 1, true,
-                   "/r.mid", true},
-        StoredCase{"ResetModeWithoutFile", "ResetMode=1\nResetFile=\n", 0x8080, 1, true, "",
-                   false},
-        StoredCase{"ResetFileTooLongReadsEmpty", LongResetFile.c_str(), 0x8080, 1, true, "",
-                   false},
+        StoredCase{"AnyNonZeroIsTrue", "ResetMode=7\nResetFile=/r.mid\n", 0x8080, 1, true, "/r.mid",
+                   true},
+        StoredCase{"ResetModeWithoutFile", "ResetMode=1\nResetFile=\n", 0x8080, 1, true, "", false},
+        StoredCase{"ResetFileTooLongReadsEmpty", LongResetFile.c_str(), 0x8080, 1, true, "", false},
         StoredCase{"NameInAnyCase", "resetfile=/lower.mid\nBKCOLOR=255\n", 255, 1, false,
                    "/lower.mid", false}),
     [](const auto& test) { return std::string(test.param.Name); });

@@ -59,11 +59,11 @@ TEST_P(PlayListRemove, MovesTheLaterSongsForward) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayListRemove,
-    testing::Values(RemoveCase{"First", 3, 0, true, {"/music/1.mid", "/music/2.mid"}},
-                    RemoveCase{"Last", 3, 2, true, {"/music/0.mid", "/music/1.mid"}},
-                    RemoveCase{"PastTheEnd", 3, 3, false,
-                               {"/music/0.mid", "/music/1.mid", "/music/2.mid"}},
-                    RemoveCase{"FromEmpty", 0, 0, false, {}}),
+    testing::Values(
+        RemoveCase{"First", 3, 0, true, {"/music/1.mid", "/music/2.mid"}},
+        RemoveCase{"Last", 3, 2, true, {"/music/0.mid", "/music/1.mid"}},
+        RemoveCase{"PastTheEnd", 3, 3, false, {"/music/0.mid", "/music/1.mid", "/music/2.mid"}},
+        RemoveCase{"FromEmpty", 0, 0, false, {}}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(PlayListData, SwapExchangesTwoSongs) {

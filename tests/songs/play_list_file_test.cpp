@@ -18,8 +18,7 @@ const std::string T = "\x02";
 
 // The bytes of a file as the writer makes them, with the count field given as text.
 std::string FileBytes(const std::string& title, const std::string& count,
-                      const std::vector<std::string>& paths,
-                      const std::string& marks = "0987873") {
+                      const std::vector<std::string>& paths, const std::string& marks = "0987873") {
     std::string bytes = Header + T + marks + T + marks + T + title + T + count + T;
     for (const std::string& path : paths)
         bytes += path + T;
@@ -109,16 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlayListLoad,
     testing::Values(
         LoadCase{"ZeroBytes", "", "", {}},
-        LoadCase{"CountAboveSongs", FileBytes("t", "3", {"/m/a.mid"}), "t",
-                 {"/m/a.mid", "", ""}},
+        LoadCase{"CountAboveSongs", FileBytes("t", "3", {"/m/a.mid"}), "t", {"/m/a.mid", "", ""}},
         LoadCase{"OtherMarks", FileBytes("t", "1", {"/m/a.mid"}, "0000000"), "t", {"/m/a.mid"}},
-        LoadCase{"OtherHeader", "whatever" + T + "x" + T + "y" + T + "t" + T + "1" + T + "/a" + T,
-                 "t", {"/a"}},
-        LoadCase{"CountWithLetters", FileBytes("t", "2xyz", {"/a", "/b", "/c"}), "t",
-                 {"/a", "/b"}},
+        LoadCase{"OtherHeader",
+                 "whatever" + T + "x" + T + "y" + T + "t" + T + "1" + T + "/a" + T,
+                 "t",
+                 {"/a"}},
+        LoadCase{"CountWithLetters", FileBytes("t", "2xyz", {"/a", "/b", "/c"}), "t", {"/a", "/b"}},
         LoadCase{"CountWithoutDigits", FileBytes("t", "abc", {"/a"}), "t", {}},
-        LoadCase{"CountWithSpaceAndPlus", FileBytes("t", " \t+2", {"/a", "/b"}), "t",
-                 {"/a", "/b"}},
+        LoadCase{"CountWithSpaceAndPlus", FileBytes("t", " \t+2", {"/a", "/b"}), "t", {"/a", "/b"}},
         LoadCase{"NegativeCount", FileBytes("t", "-2", {"/a", "/b"}), "t", {}},
         LoadCase{"CountAboveCapacity", FileBytes("t", "600", Numbered(600)), "t", Numbered(512)},
         LoadCase{"HugeCount", FileBytes("t", "99999999999999999999", Numbered(3)), "t",
@@ -128,12 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
                      return p;
                  }()},
         LoadCase{"LongFieldKeepsLaterFieldsInPlace",
-                 FileBytes("t", "2", {Long300, "/m/next.mid"}), "t",
+                 FileBytes("t", "2", {Long300, "/m/next.mid"}),
+                 "t",
                  {std::string(259, 'a'), "/m/next.mid"}},
-        LoadCase{"LongTitleCut", FileBytes(std::string(300, 'T'), "1", {"/a"}),
-                 std::string(254, 'T'), {"/a"}},
-        LoadCase{"EndsWithoutTerminator", Header + T + "m" + T + "m" + T + "t" + T + "1" + T + "/a",
-                 "t", {"/a"}}),
+        LoadCase{"LongTitleCut",
+                 FileBytes(std::string(300, 'T'), "1", {"/a"}),
+                 std::string(254, 'T'),
+                 {"/a"}},
+        LoadCase{"EndsWithoutTerminator",
+                 Header + T + "m" + T + "m" + T + "t" + T + "1" + T + "/a",
+                 "t",
+                 {"/a"}}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(PlayListFile, AFileThatCannotBeOpenedGivesAnEmptyListWithItsName) {
@@ -156,7 +159,8 @@ protected:
         std::strcpy(List.FileName, ListPath.c_str());
         List.SetTitle("new");
         for (int i = 0; i < 200; ++i)
-            List.Add(("/music/a/rather/long/folder/name/song" + std::to_string(i) + ".mid").c_str());
+            List.Add(
+                ("/music/a/rather/long/folder/name/song" + std::to_string(i) + ".mid").c_str());
         WriteBytes(ListPath, OldBytes);
     }
 
@@ -186,7 +190,8 @@ TEST_F(PlayListWriteFailure, AFullDiskKeepsTheOldFile) {
 
 TEST_F(PlayListWriteFailure, AFileThatCannotBeOpenedIsReported) {
     std::filesystem::create_directory(Dir.File("folder.mdd"));
-    for (const std::string& target : {Dir.File("no/such/folder/list.mdd"), Dir.File("folder.mdd")}) {
+    for (const std::string& target :
+         {Dir.File("no/such/folder/list.mdd"), Dir.File("folder.mdd")}) {
         SCOPED_TRACE(target);
         Messages.Shown.clear();
         std::strcpy(List.FileName, target.c_str());

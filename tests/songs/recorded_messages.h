@@ -15,10 +15,10 @@ struct RecordedMessage {
 class RecordedMessages {
 public:
     RecordedMessages() {
-        Previous = SetSongMessageHandler([this](const char* text, const char* caption,
-                                                SongMessageIcon icon) {
-            Shown.push_back({text, caption, icon});
-        });
+        Previous = SetSongMessageHandler(
+            [this](const char* text, const char* caption, SongMessageIcon icon) {
+                Shown.push_back({text, caption, icon});
+            });
     }
     ~RecordedMessages() { SetSongMessageHandler(Previous); }
     RecordedMessages(const RecordedMessages&) = delete;

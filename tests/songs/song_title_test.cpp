@@ -2,17 +2,17 @@
 #include "files.h"
 #include "songs/song_title.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
 // A format-0 file header and the start of its track, then the given event bytes.
 std::string Midi(const std::string& events) {
-    return std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14) + "MTrk" + std::string("\0\0\0\x40", 4) +
-           events;
+    return std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14) + "MTrk" +
+           std::string("\0\0\0\x40", 4) + events;
 }
 
 std::string Meta(unsigned char type, const std::string& text) {
@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"TrackName", "s.mid", Midi(Meta(0x03, "Hello") + Tempo), "Hello"},
         TitleCase{"SixBytes", "s.mid", Midi(Meta(0x03, "Sixsix") + Tempo), "Sixsix"},
         TitleCase{"TextEventFirst", "s.mid", Midi(Meta(0x01, "Text") + Meta(0x03, "Name")), "Text"},
-        TitleCase{"SequenceNumberPassedOver", "s.mid",
-                  Midi(std::string("\0\xFF\x00\x02\x00\x01", 6) + Meta(0x02, "(c)") +
-                       Meta(0x03, "Name")),
-                  "Name"},
+        TitleCase{
+            "SequenceNumberPassedOver", "s.mid",
+            Midi(std::string("\0\xFF\x00\x02\x00\x01", 6) + Meta(0x02, "(c)") + Meta(0x03, "Name")),
+            "Name"},
         TitleCase{"TempoFirst", "jingle.mid", Midi(Tempo + Meta(0x03, "Late")), "jingle"},
         TitleCase{"TimeSignatureFirst", "sig.mid",
                   Midi(std::string("\0\xFF\x58\x04\x04\x02\x18\x08", 8) + Meta(0x03, "Late")),
@@ -74,21 +74,28 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(200, 'L')},
         TitleCase{"LongerThanTheBuffer", "s.mid", Midi(Meta(0x03, std::string(400, 'L')) + Tempo),
                   std::string(259, 'L')},
-        TitleCase{"EmptyNameGivesFileName", "empty.mid",
-                  Midi(Meta(0x03, "") + Meta(0x01, "Later")), "empty"},
+        TitleCase{"EmptyNameGivesFileName", "empty.mid", Midi(Meta(0x03, "") + Meta(0x01, "Later")),
+                  "empty"},
         TitleCase{"NoTextAtAll", "plain.mid", Midi(NoteOn), "plain"},
         TitleCase{"NoExtension", "song", Midi(Tempo), "song"},
         TitleCase{"TwoDots", "a.b.mid", Midi(Tempo), "a.b"},
         TitleCase{"ControlBytesAreOrdinary", "s.mid",
-                  Midi(std::string("\x0D\x0A\x1A", 3) + Meta(0x03, std::string("a\x0D\x0A\x1A" "b", 5))),
-                  std::string("a\x0D\x0A\x1A" "b", 5)},
+                  Midi(std::string("\x0D\x0A\x1A", 3) + Meta(0x03, std::string("a\x0D\x0A\x1A"
+                                                                               "b",
+                                                                               5))),
+                  std::string("a\x0D\x0A\x1A"
+                              "b",
+                              5)},
         TitleCase{"ShiftJisBytesKept", "s.mid", Midi(Meta(0x03, "\x89\xBC\x8F\xCC")),
                   "\x89\xBC\x8F\xCC"},
-        TitleCase{"TextCutByEndOfFile", "s.mid", Midi(std::string("\0\xFF\x03\x10" "abc", 7)),
+        TitleCase{"TextCutByEndOfFile", "s.mid",
+                  Midi(std::string("\0\xFF\x03\x10"
+                                   "abc",
+                                   7)),
                   "abc"},
         TitleCase{"NotMidiWithoutMarkers", "notes.mid", "just some text\n", "notes"},
-        TitleCase{"DoubleFFEndsScan", "ff.mid",
-                  Midi(std::string("\0\xFF\xFF\x03\x02", 5) + "xy"), "ff"},
+        TitleCase{"DoubleFFEndsScan", "ff.mid", Midi(std::string("\0\xFF\xFF\x03\x02", 5) + "xy"),
+                  "ff"},
         TitleCase{"EmptyFile", "zero.mid", "", "zero"}),
     [](const auto& test) { return std::string(test.param.Name); });
 

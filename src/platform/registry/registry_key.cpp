@@ -30,8 +30,8 @@ bool Locate(std::string_view keyPath, KeyLocation& location) {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (base.isEmpty())
         return false;
-    location.File = base + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[2] +
-                    QLatin1String(".conf");
+    location.File =
+        base + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[2] + QLatin1String(".conf");
     location.Group = parts.mid(3).join(QLatin1Char('/'));
     return true;
 }
@@ -45,8 +45,8 @@ bool LooksLikeSettingsText(const QString& file) {
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
-    return !bytes.contains('\0') &&
-           Utf8::IsValid(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return !bytes.contains('\0') && Utf8::IsValid(std::string_view(
+                                        bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // Resolves each level of a sub-key path against the groups already stored, ignoring case.
@@ -72,7 +72,9 @@ QString MatchGroup(QSettings& settings, const QString& group) {
 
 RegistryKey::RegistryKey() = default;
 
-RegistryKey::~RegistryKey() { Close(); }
+RegistryKey::~RegistryKey() {
+    Close();
+}
 
 std::string RegistryKey::FilePath(std::string_view keyPath) {
     KeyLocation location;

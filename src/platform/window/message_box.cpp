@@ -33,8 +33,8 @@ QMessageBox::Icon IconOf(unsigned style) {
 } // namespace
 
 int ShowMessageBox(const MessageBoxRequest& request) {
-    QMessageBox box(IconOf(request.Style), DisplayText(request.Caption),
-                    DisplayText(request.Text), QMessageBox::NoButton, request.Owner);
+    QMessageBox box(IconOf(request.Style), DisplayText(request.Caption), DisplayText(request.Text),
+                    QMessageBox::NoButton, request.Owner);
     struct Choice {
         QMessageBox::StandardButton Button;
         const char* Label;

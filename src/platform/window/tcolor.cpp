@@ -11,10 +11,10 @@ QPalette::ColorRole RoleOf(std::uint32_t index) {
     case 1: // desktop background
     case 5: // window background
         return QPalette::Base;
-    case 2: // active caption
+    case 2:  // active caption
     case 13: // highlight
         return QPalette::Highlight;
-    case 9: // caption text
+    case 9:  // caption text
     case 14: // highlighted text
         return QPalette::HighlightedText;
     case 8: // window text

@@ -11,7 +11,9 @@ namespace {
 
 constexpr char Key[] = "software\\Quorvanstead\\SONAV";
 
-std::string ConfigFile() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quorvanstead/SONAV.conf"; }
+std::string ConfigFile() {
+    return std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quorvanstead/SONAV.conf";
+}
 
 TEST(RegistryKey, KeyPathNamesItsFile) {
     EXPECT_EQ(RegistryKey::FilePath(Key), ConfigFile());
@@ -120,13 +122,12 @@ TEST_P(RegistryBadRead, LeavesTheValueAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryBadRead,
-                         testing::Values(BadRead{"Absent", "Other=1", false},
-                                         BadRead{"NotANumber", "V=abc", true},
-                                         BadRead{"MoreThan32Bits", "V=4294967296", true},
-                                         BadRead{"TextOf260Bytes", "V=" + std::string(260, 'x'),
-                                                 false}),
-                         [](const auto& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryBadRead,
+    testing::Values(BadRead{"Absent", "Other=1", false}, BadRead{"NotANumber", "V=abc", true},
+                    BadRead{"MoreThan32Bits", "V=4294967296", true},
+                    BadRead{"TextOf260Bytes", "V=" + std::string(260, 'x'), false}),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(RegistryKey, WritingALongTextFails) {
     RegistryKey key;
@@ -145,7 +146,8 @@ TEST(RegistryKey, AKeyThatCannotBeOpenedReadsAndWritesNothing) {
          [](const std::string& file) {
              WriteBytes(std::filesystem::path(file).parent_path().string(), "a file, not a folder");
          }},
-        {"file is a folder", [](const std::string& file) { std::filesystem::create_directories(file); }},
+        {"file is a folder",
+         [](const std::string& file) { std::filesystem::create_directories(file); }},
         {"not a settings file",
          [](const std::string& file) {
              std::filesystem::create_directories(std::filesystem::path(file).parent_path());
@@ -156,7 +158,8 @@ TEST(RegistryKey, AKeyThatCannotBeOpenedReadsAndWritesNothing) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove_all(config + "/Quorvanstead");
         c.Make(ConfigFile());
-        const std::string before = std::filesystem::is_regular_file(ConfigFile()) ? ReadBytes(ConfigFile()) : "";
+        const std::string before =
+            std::filesystem::is_regular_file(ConfigFile()) ? ReadBytes(ConfigFile()) : "";
         RegistryKey key;
         EXPECT_FALSE(key.Open(Key));
         std::uint32_t number = 3;

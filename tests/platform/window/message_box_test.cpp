@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -87,14 +87,14 @@ TEST_P(MessageBoxAnswer, NamesTheButtonPressed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageBoxAnswer,
-    testing::Values(
-        AnswerCase{"Ok", MB_OK | MB_ICONWARNING, "OK", IDOK, QMessageBox::Warning},
-        AnswerCase{"OkEscape", MB_OK | MB_ICONERROR, nullptr, IDOK, QMessageBox::Critical},
-        AnswerCase{"Yes", MB_YESNOCANCEL, "はい(&Y)", IDYES, QMessageBox::NoIcon},
-        AnswerCase{"CancelEscape", MB_YESNOCANCEL | MB_ICONQUESTION, nullptr, IDCANCEL,
-                   QMessageBox::Question},
-        AnswerCase{"OkCancel", MB_OKCANCEL | MB_ICONINFORMATION, "キャンセル", IDCANCEL,
-                   QMessageBox::Information}),
+    testing::Values(AnswerCase{"Ok", MB_OK | MB_ICONWARNING, "OK", IDOK, QMessageBox::Warning},
+                    AnswerCase{"OkEscape", MB_OK | MB_ICONERROR, nullptr, IDOK,
+                               QMessageBox::Critical},
+                    AnswerCase{"Yes", MB_YESNOCANCEL, "はい(&Y)", IDYES, QMessageBox::NoIcon},
+                    AnswerCase{"CancelEscape", MB_YESNOCANCEL | MB_ICONQUESTION, nullptr, IDCANCEL,
+                               QMessageBox::Question},
+                    AnswerCase{"OkCancel", MB_OKCANCEL | MB_ICONINFORMATION, "キャンセル", IDCANCEL,
+                               QMessageBox::Information}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(MessageBox, AHandlerAnswersInsteadOfTheScreen) {
