@@ -3,6 +3,8 @@
 // one replaceable function, so a test can answer it and see what was shown.
 #pragma once
 
+#include "platform/window/win_types.h"
+
 #include <functional>
 #include <string>
 
@@ -21,11 +23,6 @@ inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
 inline constexpr unsigned MB_ICONMASK = 0xF0;
 
-// Answers.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
 
 // What one box shows. Text and caption are bytes (UTF-8, or CP932 from older files).
 struct MessageBoxRequest {

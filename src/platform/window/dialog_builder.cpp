@@ -1,0 +1,114 @@
+#include "platform/window/dialog_builder.h"
+
+#include "platform/window/win_types.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+int Scale(int units, int base, int divisor) {
+    // Rounded to the nearest pixel, halves away from zero, as dialogs have always been laid out.
+    const int scaled = units * base * 2 / divisor;
+    return scaled >= 0 ? (scaled + 1) / 2 : -((-scaled + 1) / 2);
+}
+
+QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
+                     const std::function<void(int, unsigned)>& onCommand) {
+    const QString text = QString::fromUtf8(control.Text ? control.Text : "");
+    const int id = control.Id;
+    switch (control.Kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton:
+    case ControlKind::OwnerDrawButton: {
+        auto* button = new QPushButton(text, container);
+        button->setAutoDefault(false);
+        button->setDefault(control.Kind == ControlKind::DefPushButton);
+        QObject::connect(button, &QPushButton::clicked, container,
+                         [onCommand, id] { onCommand(id, BN_CLICKED); });
+        return button;
+    }
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(text, container);
+        QObject::connect(box, &QCheckBox::clicked, container,
+                         [onCommand, id] { onCommand(id, BN_CLICKED); });
+        return box;
+    }
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, container);
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(text, container);
+        edit->setReadOnly(control.Style & CS_READONLY);
+        QObject::connect(edit, &QLineEdit::textChanged, container,
+                         [onCommand, id] { onCommand(id, EN_CHANGE); });
+        return edit;
+    }
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(container);
+        list->setSelectionMode((control.Style & CS_MULTISEL) ? QAbstractItemView::ExtendedSelection
+                                                             : QAbstractItemView::SingleSelection);
+        QObject::connect(list, &QListWidget::itemSelectionChanged, container,
+                         [onCommand, id] { onCommand(id, LBN_SELCHANGE); });
+        return list;
+    }
+    case ControlKind::Static:
+    case ControlKind::Icon:
+    default: {
+        auto* label = new QLabel(control.Kind == ControlKind::Icon ? QString() : text, container);
+        if (control.Style & CS_SUNKEN)
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        else if (control.Style & CS_BORDER)
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (control.Style & CS_CENTER)
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        else if (control.Style & CS_RIGHT)
+            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        else
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    }
+}
+
+} // namespace
+
+QRect DialogUnits::Map(int x, int y, int w, int h) const {
+    return QRect(Scale(x, BaseX, 4), Scale(y, BaseY, 8), Scale(w, BaseX, 4), Scale(h, BaseY, 8));
+}
+
+QFont DialogFont(const DialogTemplate& dialog) {
+    QFont font(QString::fromUtf8(dialog.FontFace));
+    // Points at 96 dots per inch, as the layout was made for; Qt scales on HiDPI screens.
+    font.setPixelSize((dialog.FontPoints * 96 + 36) / 72);
+    return font;
+}
+
+DialogUnits UnitsFor(const QFont& font) {
+    const QFontMetrics metrics(font);
+    DialogUnits units;
+    units.BaseX = metrics.averageCharWidth() > 0 ? metrics.averageCharWidth() : 6;
+    units.BaseY = font.pixelSize() > 0 ? font.pixelSize() : 12;
+    return units;
+}
+
+QHash<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget* container,
+                                   const DialogUnits& units,
+                                   std::function<void(int id, unsigned code)> onCommand) {
+    QHash<int, QWidget*> controls;
+    for (const ControlTemplate& control : dialog.Controls) {
+        QWidget* widget = MakeControl(control, container, onCommand);
+        widget->setGeometry(units.Map(control.X, control.Y, control.W, control.H));
+        widget->setEnabled(!(control.Style & CS_DISABLED));
+        if (control.Style & CS_NOTABSTOP)
+            widget->setFocusPolicy(Qt::ClickFocus);
+        widget->setObjectName(QString::number(control.Id));
+        if (control.Id > 0)
+            controls.insert(control.Id, widget);
+    }
+    return controls;
+}

@@ -1,0 +1,42 @@
+#include "platform/window/t_application.h"
+
+#include "platform/window/t_window.h"
+
+#include <QApplication>
+
+namespace {
+TApplication* CurrentApplication = nullptr;
+}
+
+TApplication::TApplication(const char* name) : nCmdShow(SW_SHOWNORMAL), Name(name ? name : "") {
+    CurrentApplication = this;
+    // The loop ends when the main window is gone, not when the last window closes: a modal
+    // dialog that closes while the main window is hidden must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+    MainWindow.reset();
+    if (CurrentApplication == this)
+        CurrentApplication = nullptr;
+}
+
+TApplication* TApplication::Current() { return CurrentApplication; }
+
+void TApplication::InitMainWindow() {}
+
+bool TApplication::CanClose() { return !MainWindow || MainWindow->CanClose(); }
+
+int TApplication::Run() {
+    InitMainWindow();
+    if (!MainWindow || !MainWindow->Create())
+        return -1;
+    MainWindow->ShowWindow(nCmdShow);
+    const int status = QApplication::exec();
+    MainWindow->Destroy();
+    return status;
+}
+
+void TApplication::Quit(int status) { QApplication::exit(status); }
+
+void TApplication::SetMainWindow(std::unique_ptr<TWindow> window) { MainWindow = std::move(window); }

@@ -1,0 +1,145 @@
+#include "platform/window/t_dialog.h"
+
+#include "platform/text/display_text.h"
+#include "platform/window/widget_text.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A modal dialog whose Escape, Enter and close box go to the program's dialog object instead
+// of ending the loop on their own.
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(QWidget* parent, TDialog* owner) : QDialog(parent), Owner(owner) {}
+
+    void reject() override {
+        TMessage message{WM_COMMAND, IDCANCEL, 0};
+        Owner->Dispatch(message);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && event->modifiers() == Qt::NoModifier) {
+            // Enter presses the default button; without one it is OK.
+            for (auto* button : findChildren<QPushButton*>()) {
+                if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+            TMessage message{WM_COMMAND, IDOK, 0};
+            Owner->Dispatch(message);
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    TDialog* Owner;
+};
+
+} // namespace
+
+TDialog::TDialog(TWindow* parent, int resourceId)
+    : TWindow(parent), Template(FindDialogTemplate(resourceId)) {
+    if (Template)
+        Title = Template->Caption;
+}
+
+QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
+    if (!Template)
+        return nullptr;
+    SetOwnsWidget(true);
+    QWidget* widget = Modal ? new DialogWidget(parentWidget ? parentWidget->window() : nullptr, this)
+                            : new QWidget(parentWidget);
+    const QFont font = DialogFont(*Template);
+    widget->setFont(font);
+    Units = UnitsFor(font);
+    const QRect area = Units.Map(0, 0, Template->W, Template->H);
+    widget->setFixedSize(area.size());
+    if (Modal) {
+        widget->setWindowTitle(DisplayText(Title));
+        widget->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    }
+    Controls = BuildControls(*Template, widget, Units,
+                             [this](int id, unsigned code) { SendCommand(id, code); });
+    return widget;
+}
+
+void TDialog::SendCommand(int id, unsigned code) {
+    TMessage message{WM_COMMAND, static_cast<std::uintptr_t>(code) << 16 | static_cast<unsigned>(id),
+                     0};
+    Dispatch(message);
+}
+
+int TDialog::Execute() {
+    Modal = true;
+    Result = IDCANCEL;
+    if (!Create())
+        return -1;
+    auto* dialog = static_cast<QDialog*>(GetHandle());
+    dialog->exec();
+    Destroy();
+    Controls.clear();
+    return Result;
+}
+
+void TDialog::EndDialog(int result) {
+    Result = result;
+    if (Modal && GetHandle())
+        static_cast<QDialog*>(GetHandle())->done(result);
+}
+
+void TDialog::CloseWindow(int result) {
+    if (CanClose())
+        EndDialog(result);
+}
+
+void TDialog::CmOk() { CloseWindow(IDOK); }
+
+void TDialog::CmCancel() { EndDialog(IDCANCEL); }
+
+void TDialog::EvClose() {
+    if (Modal)
+        EndDialog(IDCANCEL);
+    else
+        TWindow::EvClose();
+}
+
+bool TDialog::Dispatch(TMessage& message) {
+    if (message.Msg == WM_COMMAND && message.WParam == IDOK) {
+        CmOk();
+        return true;
+    }
+    if (message.Msg == WM_COMMAND && message.WParam == IDCANCEL) {
+        CmCancel();
+        return true;
+    }
+    return false;
+}
+
+unsigned TDialog::GetDlgItemText(int id, char* buffer, unsigned size) const {
+    if (size == 0)
+        return 0;
+    const std::string text = GetDlgItemText(id);
+    const auto length = static_cast<unsigned>(std::min<std::size_t>(text.size(), size - 1));
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return length;
+}
+
+std::string TDialog::GetDlgItemText(int id) const {
+    const QWidget* widget = ControlWidget(id);
+    return widget ? TextBytes(WidgetText(widget)) : std::string();
+}
+
+void TDialog::SetDlgItemText(int id, const char* text) {
+    if (QWidget* widget = ControlWidget(id))
+        SetWidgetText(widget, DisplayText(text ? text : ""));
+}
