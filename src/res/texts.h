@@ -25,3 +25,14 @@ inline constexpr char ButtonYes[] = "はい(&Y)";
 inline constexpr char ButtonNo[] = "いいえ(&N)";
 
 } // namespace Texts
+
+// The player.
+namespace Texts {
+inline constexpr char VersionText[] = "Sonavert ver 0.0.4";
+inline constexpr char Working[] = "Working...";
+inline constexpr char ModeNormal[] = "Normal";
+inline constexpr char ModeRandom[] = "Random";
+inline constexpr char SetPlayListFile[] = "演奏リストファイルを設定してください";
+inline constexpr char CannotDropSeveral[] = "複数のファイルはドロップできません";
+inline constexpr char DropIsNotMdd[] = "ドロップされたファイルはMDDファイルではありません";
+} // namespace Texts

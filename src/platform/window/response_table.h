@@ -8,7 +8,7 @@
 //
 //     const TResponseTable<TMyDialog> TMyDialog::Responses = {
 //         Command<TMyDialog>(103, &TMyDialog::CmPlay),
-//         MciNotify<TMyDialog>(&TMyDialog::EvMciNotify),
+//         Message<TMyDialog>(MM_MCINOTIFY, &TMyDialog::EvMciNotify),
 //     };
 #pragma once
 
@@ -60,12 +60,12 @@ template <class T> TResponseEntry<T> Notify(int id, unsigned code, void (T::*han
             [handler](T& window, TMessage&) { (window.*handler)(); }};
 }
 
-// MM_MCINOTIFY: the notice code and the device id.
+// Any other message, with its two parameters (such as a device's completion notice: the
+// notice code and the device id).
 template <class T>
-TResponseEntry<T> MciNotify(void (T::*handler)(std::uintptr_t code, std::intptr_t deviceId)) {
-    return {MM_MCINOTIFY, 0, [handler](T& window, TMessage& m) {
-                (window.*handler)(m.WParam, m.LParam);
-            }};
+TResponseEntry<T> Message(unsigned msg, void (T::*handler)(std::uintptr_t wParam,
+                                                           std::intptr_t lParam)) {
+    return {msg, 0, [handler](T& window, TMessage& m) { (window.*handler)(m.WParam, m.LParam); }};
 }
 
 // WM_DROPFILES: the drop object, which the handler releases with DragFinish.

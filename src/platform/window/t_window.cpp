@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QHash>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,6 +28,11 @@ public:
     }
     TMessage Message;
 };
+
+QHash<int, EventTranslator>& Translators() {
+    static QHash<int, EventTranslator> translators;
+    return translators;
+}
 
 bool CarriesFiles(const QMimeData* mime) {
     if (!mime || !mime->hasUrls())
@@ -50,6 +56,10 @@ public:
 private:
     TWindow* Window;
 };
+
+void AddEventTranslator(QEvent::Type type, EventTranslator translator) {
+    Translators().insert(type, translator);
+}
 
 void PostWindowMessage(QWidget* widget, const TMessage& message) {
     if (widget)
@@ -245,6 +255,13 @@ bool TWindow::HandleEvent(QEvent* event) {
     if (event->type() == TMessageEvent::EventType()) {
         Dispatch(static_cast<TMessageEvent*>(event)->Message);
         return true;
+    }
+    if (const EventTranslator translate = Translators().value(event->type(), nullptr)) {
+        TMessage message;
+        if (translate(event, message)) {
+            Dispatch(message);
+            return true;
+        }
     }
     switch (event->type()) {
     case QEvent::Paint: {

@@ -7,6 +7,7 @@
 #include "platform/window/tcolor.h"
 #include "platform/window/win_types.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -97,6 +98,12 @@ private:
     bool HasBkgnd = false;
     TColor Bkgnd;
 };
+
+// Events of other layers that stand for a message (a device's completion notice, say) are
+// turned into one by a translator that the layer registers once; the window then receives
+// the message through Dispatch.
+using EventTranslator = bool (*)(const QEvent* event, TMessage& message);
+void AddEventTranslator(QEvent::Type type, EventTranslator translator);
 
 // Posts a message to the window behind widget; nothing happens when the widget is gone by
 // the time it would arrive. Safe to call from any thread while widget is alive.

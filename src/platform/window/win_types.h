@@ -16,7 +16,6 @@ inline constexpr unsigned WM_CLOSE = 0x0010;
 inline constexpr unsigned WM_COMMAND = 0x0111;
 inline constexpr unsigned WM_SYSCOMMAND = 0x0112;
 inline constexpr unsigned WM_DROPFILES = 0x0233;
-inline constexpr unsigned MM_MCINOTIFY = 0x03B9;
 inline constexpr unsigned WM_USER = 0x0400;
 
 // System commands.

@@ -1,0 +1,7 @@
+// The program's start: one player at a time, the play list named on the command line, then
+// the application's run.
+#pragma once
+
+// argv[0] is the program; a single argument names the play list to start with. Answers the
+// exit status: -1 when a running player was brought forward instead.
+int ProgramEntry(int argc, char** argv);

@@ -1,0 +1,67 @@
+#include "app/t_sonavert_app.h"
+
+#include "app/m_reg.h"
+#include "app/t_sdi_dec_frame.h"
+#include "res/texts.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+char StartListName[260] = {};
+
+bool FileExists(const char* path) {
+    struct stat info {};
+    return path && *path && stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+int AdjustShowCommand(int command) {
+    return command == SW_HIDE || command == SW_SHOWMINNOACTIVE ? command : SW_SHOWNORMAL;
+}
+
+TSonavertApp::TSonavertApp() : TApplication(Texts::AppName) {
+    BkColor = TColor(0);
+    TextColor = TColor(0);
+    std::string path = StartListName;
+    if (path.empty()) {
+        MReg reg(SettingsKeyPath);
+        path = reg.ReadText("List");
+    }
+    if (!path.empty() && FileExists(path.c_str()))
+        CurrentList = std::make_unique<PlayListData>(path.c_str());
+    else
+        CurrentList = std::make_unique<PlayListData>();
+}
+
+TSonavertApp::~TSonavertApp() = default;
+
+void TSonavertApp::InitMainWindow() {
+    nCmdShow = AdjustShowCommand(nCmdShow);
+    auto frame = std::make_unique<TSDIDecFrame>(nullptr, GetName(), nullptr, false);
+    frame->SetFlag(wfShrinkToClient);
+    frame->Attr.Style |= WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    frame->Attr.Style &= ~(WS_CHILD | WS_THICKFRAME | WS_MAXIMIZEBOX);
+    frame->SetIcon(TSDIDecFrame::ProgramIcon());
+    FramePosition position;
+    {
+        MReg reg(SettingsKeyPath);
+        ReadStartSettings(reg, position, *this);
+    }
+    if (position.Left != 0)
+        frame->Attr.X = position.Left;
+    if (position.Top != 0)
+        frame->Attr.Y = position.Top;
+    SetMainWindow(std::move(frame));
+}
+
+bool TSonavertApp::CanClose() {
+    const bool canClose = TApplication::CanClose();
+    FramePosition position;
+    if (auto* frame = dynamic_cast<TDecoratedFrame*>(GetMainWindow())) {
+        // A frame the window system placed and that never moved has no edge of its own.
+        position.Left = frame->Attr.X == CW_USEDEFAULT ? 0 : frame->Attr.X;
+        position.Top = frame->Attr.Y;
+    }
+    MReg reg(SettingsKeyPath);
+    WriteCloseSettings(reg, position, *this, CurrentList->FileName);
+    return canClose;
+}

@@ -1,0 +1,33 @@
+// The application object: it owns the current play list and the settings, makes the main
+// window and writes the settings back when the player closes.
+#pragma once
+
+#include "app/setting_data.h"
+#include "platform/window/t_application.h"
+#include "songs/play_list_data.h"
+
+#include <memory>
+
+// The play list named on the command line; empty when none was.
+extern char StartListName[260];
+
+class TSonavertApp : public TApplication, public SettingData {
+public:
+    TSonavertApp();
+    ~TSonavertApp() override;
+
+    void InitMainWindow() override;
+    // Writes the settings whatever the answer; answers whether closing may go on.
+    bool CanClose() override;
+
+    // The current play list, never null. The editor and the player's drop handling replace it
+    // whole; everyone else reaches it through here at each use.
+    std::unique_ptr<PlayListData> CurrentList;
+};
+
+// Tells whether a file is at path (an exact test: a path here holds no wildcards).
+bool FileExists(const char* path);
+
+// The show command the main window starts with: hidden and minimised-without-activation stay,
+// everything else opens a normal window.
+int AdjustShowCommand(int command);

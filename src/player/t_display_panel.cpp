@@ -1,0 +1,55 @@
+#include "player/t_display_panel.h"
+
+#include "app/t_sonavert_app.h"
+#include "platform/text/utf8.h"
+#include "player/paint/display_painting.h"
+
+#include <QPainter>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void CopyText(char (&out)[260], std::string_view text) {
+    const std::size_t length = Utf8::CutPoint(text, sizeof out - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+}
+
+} // namespace
+
+TDisplayPanel::TDisplayPanel(TWindow* parent, int id) : TStatic(parent, id) { OwnPaint = true; }
+
+TDisplayPanel::~TDisplayPanel() = default;
+
+void TDisplayPanel::SetupWindow() {
+    TStatic::SetupWindow();
+    if (auto* app = dynamic_cast<TSonavertApp*>(GetApplication())) {
+        BkColor = app->BkColor;
+        TextColor = app->TextColor;
+    }
+    SetBkgndColor(BkColor);
+}
+
+void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
+    std::string text = Text;
+    DrawDisplayText(dc, GetHandle()->rect(), text, TextColor, BkColor);
+    // An empty text was replaced by the notice, and the strip keeps the notice.
+    CopyText(Text, text);
+}
+
+void TDisplayPanel::SetDisplayText(const char* text) {
+    CopyText(Text, text ? text : "");
+    if (QWidget* widget = GetHandle())
+        widget->repaint();
+}
+
+void TDisplayPanel::SetTextColor(TColor color) {
+    TextColor = color;
+    Invalidate(true);
+}
+
+void TDisplayPanel::SetBkColor(TColor color) {
+    BkColor = color;
+    SetBkgndColor(color);
+}

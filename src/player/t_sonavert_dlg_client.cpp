@@ -1,0 +1,276 @@
+#include "player/t_sonavert_dlg_client.h"
+
+#include "app/m_reg.h"
+#include "app/t_sonavert_app.h"
+#include "platform/text/utf8.h"
+#include "platform/window/message_box.h"
+#include "res/pictures/pictures.h"
+#include "res/texts.h"
+#include "sequencer/t_midi.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// Copies text into out (size bytes), cut between characters when it does not fit.
+void CopyCut(char* out, std::size_t size, std::string_view text) {
+    const std::size_t length = Utf8::CutPoint(text, size - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+}
+
+// The file-name part of a path: the text after its last folder separator.
+const char* FileNamePart(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+bool IsMddFile(const char* path) {
+    const char* name = FileNamePart(path);
+    const char* dot = std::strrchr(name, '.');
+    if (!dot)
+        return false;
+    std::string extension = dot;
+    for (char& c : extension) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return extension == ".MDD";
+}
+
+} // namespace
+
+const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
+    Command<TSonavertDlgClient>(IdPlay, &TSonavertDlgClient::CmPlay),
+    Command<TSonavertDlgClient>(IdNext, &TSonavertDlgClient::CmNext),
+    Command<TSonavertDlgClient>(IdPrev, &TSonavertDlgClient::CmPrev),
+    Command<TSonavertDlgClient>(IdStop, &TSonavertDlgClient::CmStop),
+    Message<TSonavertDlgClient>(MM_MCINOTIFY, &TSonavertDlgClient::EvMciNotify),
+    Command<TSonavertDlgClient>(IdPause, &TSonavertDlgClient::CmPause),
+    Command<TSonavertDlgClient>(IdPlayMode, &TSonavertDlgClient::CmPlayMode),
+    DropFiles<TSonavertDlgClient>(&TSonavertDlgClient::EvDropFiles),
+};
+
+TSonavertDlgClient::TSonavertDlgClient(TWindow* parent)
+    : TDialog(parent, ResourceId), Display(this, IdDisplay), ModeButton(this, IdPlayMode, 0),
+      PlayButton(this, IdPlay, PictureId::SymbolPlay),
+      NextButton(this, IdNext, PictureId::SymbolNext),
+      PauseButton(this, IdPause, PictureId::SymbolPause),
+      PrevButton(this, IdPrev, PictureId::SymbolPrevious),
+      StopButton(this, IdStop, PictureId::SymbolStop), ListButton(this, IdPlayList, 0),
+      SettingButton(this, IdSetting, 0), App(dynamic_cast<TSonavertApp*>(GetApplication())),
+      History(std::make_unique<Stack>()) {}
+
+TSonavertDlgClient::~TSonavertDlgClient() = default;
+
+bool TSonavertDlgClient::Dispatch(TMessage& message) {
+    return Responses.Dispatch(*this, message) || TDialog::Dispatch(message);
+}
+
+void TSonavertDlgClient::SetupWindow() {
+    TDialog::SetupWindow();
+    DragAcceptFiles(true);
+    RefreshCaption();
+    History->Clear();
+    Midi = std::make_unique<TMIDI>(GetHandle());
+    NextIndex = -1;
+    LastIndex = -1;
+    {
+        MReg reg(SettingsKeyPath);
+        RandomMode = reg.ReadNumber("Mode") != 0;
+    }
+    SetModeCaption();
+    SetButtons(true, false);
+    Display.SetDisplayText(Texts::VersionText);
+    Random.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    if (App && App->AutoStart)
+        CmPlay();
+}
+
+void TSonavertDlgClient::CleanupWindow() {
+    TDialog::CleanupWindow();
+    DragAcceptFiles(false);
+    if (Midi)
+        Midi->Close();
+    MReg reg(SettingsKeyPath);
+    reg.WriteNumber("Mode", RandomMode ? 1 : 0);
+}
+
+void TSonavertDlgClient::SetButtons(bool playEnabled, bool playing) {
+    PlayButton.EnableWindow(playEnabled);
+    StopButton.EnableWindow(playing);
+    PauseButton.EnableWindow(playing);
+    PrevButton.EnableWindow(History->Count > 1 || playing);
+}
+
+void TSonavertDlgClient::SetModeCaption() {
+    ModeButton.SetCaption(RandomMode ? Texts::ModeRandom : Texts::ModeNormal);
+}
+
+std::int32_t TSonavertDlgClient::RandomIndex(std::int32_t n) {
+    if (n == -1)
+        n = static_cast<std::int32_t>(App->CurrentList->Count);
+    if (n <= 0)
+        return 0;
+    auto draw = [this] { return static_cast<std::int32_t>(Random() & 0x7FFFFFFF); };
+    if (n == 1) {
+        draw();
+        return 0;
+    }
+    std::int32_t r;
+    do {
+        r = draw() % n;
+    } while (r == LastIndex);
+    return r;
+}
+
+bool TSonavertDlgClient::PlayCurrent() {
+    PlayListData& list = *App->CurrentList;
+    if (list.FileName[0] == '\0') {
+        MessageBox(GetHandle(), Texts::SetPlayListFile, App->GetName(), MB_ICONINFORMATION);
+        RefreshDisplay();
+        return false;
+    }
+    const auto n = static_cast<std::int32_t>(list.Count);
+    if (NextIndex == -1)
+        NextIndex = RandomMode ? RandomIndex(n) : 0;
+    if (NextIndex >= n) {
+        NextIndex = -1;
+        SetButtons(true, false);
+        RefreshDisplay();
+        return false;
+    }
+    if (App->ResetEnabled())
+        Midi->ResetOutput();
+    CopyCut(CurrentPath, sizeof CurrentPath, list.GetPath(NextIndex));
+    if (!Midi->PlayFile(CurrentPath)) {
+        // A song that cannot be started stops playback; it is not skipped.
+        NextIndex = -1;
+        SetButtons(true, false);
+        RefreshDisplay();
+        return false;
+    }
+    History->Push(NextIndex);
+    LastIndex = NextIndex;
+    RefreshDisplay();
+    NextIndex = RandomMode ? RandomIndex(n) : NextIndex + 1;
+    SetButtons(false, true);
+    RefreshCaption();
+    return true;
+}
+
+void TSonavertDlgClient::RefreshDisplay() {
+    if (!Midi || !Midi->IsOpen) {
+        Display.SetDisplayText(Texts::VersionText);
+        return;
+    }
+    const char* fileName = FileNamePart(CurrentPath);
+    CopyCut(CurrentTitle, sizeof CurrentTitle, Midi->GetSongTitle(CurrentPath));
+    if (CurrentTitle[0] >= 'a' && CurrentTitle[0] <= 'z')
+        CurrentTitle[0] = static_cast<char>(CurrentTitle[0] - 'a' + 'A');
+    std::string text;
+    const std::uint32_t mode = App->DisplayMode & (SettingData::ShowTitle | SettingData::ShowFileName);
+    if (mode == (SettingData::ShowTitle | SettingData::ShowFileName))
+        text = std::string(CurrentTitle) + " / " + fileName;
+    else if (mode == SettingData::ShowTitle)
+        text = CurrentTitle;
+    else if (mode == SettingData::ShowFileName)
+        text = fileName;
+    else
+        text = Texts::VersionText;
+    char composed[520];
+    CopyCut(composed, sizeof composed, text);
+    Display.SetDisplayText(composed);
+}
+
+void TSonavertDlgClient::RefreshCaption() {
+    TWindow* frame = GetParentO();
+    if (!frame)
+        return;
+    char caption[260];
+    if (frame->IsIconic()) {
+        CopyCut(caption, sizeof caption, CurrentTitle);
+    } else {
+        // The list title is cut so that the blank and the bracketed name always fit.
+        const std::string name = App->GetName();
+        char title[260];
+        CopyCut(title, sizeof caption - name.size() - 3, App->CurrentList->GetTitle());
+        std::snprintf(caption, sizeof caption, "%s [%s]", title, name.c_str());
+    }
+    frame->SetCaption(caption);
+}
+
+void TSonavertDlgClient::ShowBusy() {
+    Display.SetDisplayText(Texts::Working);
+    SetButtons(false, false);
+}
+
+void TSonavertDlgClient::CmPlay() {
+    ShowBusy();
+    PlayCurrent();
+}
+
+void TSonavertDlgClient::CmNext() {
+    ShowBusy();
+    Midi->Close();
+    PlayCurrent();
+}
+
+void TSonavertDlgClient::CmPrev() {
+    ShowBusy();
+    std::int32_t index = 0;
+    if (History->Count > 1)
+        History->Pop(index); // the song playing now, or played last
+    if (History->Pop(index))
+        NextIndex = index;
+    Midi->Close();
+    PlayCurrent();
+}
+
+void TSonavertDlgClient::CmStop() {
+    ShowBusy();
+    Midi->Close();
+    NextIndex = -1;
+    SetButtons(true, false);
+    Display.SetDisplayText(Texts::VersionText);
+}
+
+void TSonavertDlgClient::CmPause() { Midi->Pause(); }
+
+void TSonavertDlgClient::CmPlayMode() {
+    RandomMode = !RandomMode;
+    SetModeCaption();
+}
+
+void TSonavertDlgClient::EvMciNotify(std::uintptr_t code, std::intptr_t) {
+    if (!Midi->IsOpen)
+        return; // about a device that Stop, Next or Prev closed already
+    if (code != MCI_NOTIFY_SUCCESSFUL)
+        return;
+    Display.SetDisplayText(Texts::Working);
+    Midi->Close();
+    PlayCurrent();
+}
+
+void TSonavertDlgClient::EvDropFiles(TDropInfo drop) {
+    if (drop.DragQueryFileCount() != 1) {
+        MessageBox(GetHandle(), Texts::CannotDropSeveral, App->GetName(), MB_ICONWARNING);
+    } else {
+        char path[260];
+        drop.DragQueryFile(0, path, sizeof path);
+        if (path[0] == '\0' || !IsMddFile(path)) {
+            MessageBox(GetHandle(), Texts::DropIsNotMdd, path, MB_ICONWARNING);
+        } else {
+            CmStop();
+            App->CurrentList = std::make_unique<PlayListData>(path);
+            RefreshCaption();
+            History->Clear();
+            CmPlay();
+        }
+    }
+    drop.DragFinish();
+}

@@ -1,0 +1,90 @@
+// The player: the dialog inside the main frame. It carries out every transport command,
+// decides which song plays next in Normal and Random order, reacts to the end of a song,
+// takes a dropped play list, and composes the display text and the window caption. It reads
+// the play list and the settings through the application object at each use, because the
+// editor and the drop handling replace the list whole.
+#pragma once
+
+#include "app/t_sdi_dec_frame.h"
+#include "platform/window/response_table.h"
+#include "platform/window/t_dialog.h"
+#include "player/stack.h"
+#include "player/t_display_panel.h"
+#include "player/t_od_button.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+class TMIDI;
+class TSonavertApp;
+
+class TSonavertDlgClient : public TDialog, public TFrameClient {
+public:
+    // Control ids of the player dialog.
+    enum : int {
+        IdPlayList = 101,
+        IdPrev = 102,
+        IdPlay = 103,
+        IdNext = 104,
+        IdStop = 105,
+        IdPause = 106,
+        IdPlayMode = 107,
+        IdSetting = 108,
+        IdDisplay = 200,
+    };
+    static constexpr int ResourceId = 2000;
+
+    explicit TSonavertDlgClient(TWindow* parent);
+    ~TSonavertDlgClient() override;
+
+    void SetupWindow() override;
+    void CleanupWindow() override;
+    bool Dispatch(TMessage& message) override;
+
+    void CmPlay();
+    void CmNext();
+    void CmPrev();
+    void CmStop();
+    void CmPause();
+    void CmPlayMode();
+    void EvMciNotify(std::uintptr_t code, std::intptr_t deviceId);
+    void EvDropFiles(TDropInfo drop);
+
+    // The strip's text by the display mode, anew.
+    void RefreshDisplay();
+    // The main window's caption: the song's title while minimised, the list's otherwise.
+    void RefreshCaption() override;
+    void SetButtons(bool playEnabled, bool playing);
+    // A random index below n (-1: the current list's count) that is not LastIndex when there
+    // are at least two songs.
+    std::int32_t RandomIndex(std::int32_t n);
+
+    TDisplayPanel Display;
+    std::unique_ptr<TMIDI> Midi;
+    TODButton ModeButton;
+    TODButton PlayButton;
+    TODButton NextButton;
+    TODButton PauseButton;
+    TODButton PrevButton;
+    TODButton StopButton;
+    TODButton ListButton;
+    TODButton SettingButton;
+    TSonavertApp* App;
+    char CurrentPath[260] = {};
+    char CurrentTitle[260] = {};
+    std::int32_t NextIndex = -1;
+    std::int32_t LastIndex = -1;
+    bool RandomMode = false;
+    std::unique_ptr<Stack> History;
+
+private:
+    // Starts the song at NextIndex and chooses the one after it; false when nothing plays.
+    bool PlayCurrent();
+    void SetModeCaption();
+    // "Working..." with every transport button but Prev (by the history) disabled.
+    void ShowBusy();
+
+    std::mt19937 Random;
+    static const TResponseTable<TSonavertDlgClient> Responses;
+};
