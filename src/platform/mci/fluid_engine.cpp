@@ -1,6 +1,12 @@
 #include "platform/mci/fluid_engine.h"
 
+#if SONAVERT_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -25,6 +31,19 @@ void LogSink(int level, const char* message, void*) {
     std::lock_guard<std::mutex> lock(LogLock());
     LastLog() = message;
 }
+
+#if SONAVERT_HAVE_ALSA
+// The ALSA library, under FluidSynth's ALSA driver, prints its own errors to stderr unless
+// given a handler; they go where FluidSynth's go.
+void AlsaSink(const char*, int, const char*, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LogSink(FLUID_ERR, text, nullptr);
+}
+#endif
 
 bool IsFile(const std::string& path) {
     struct stat info {};
@@ -60,6 +79,9 @@ void FluidEngine::RouteLog() {
     std::call_once(once, [] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid_set_log_function(level, LogSink, nullptr);
+#if SONAVERT_HAVE_ALSA
+        snd_lib_error_set_handler(AlsaSink);
+#endif
     });
 }
 
