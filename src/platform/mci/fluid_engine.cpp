@@ -207,6 +207,7 @@ void FluidEngine::Shutdown() {
         delete_fluid_synth(SynthPtr);
     SynthPtr = nullptr;
     SoundFontLoaded = false;
+    Loads = 0;
     if (Settings != nullptr)
         delete_fluid_settings(Settings);
     Settings = nullptr;

@@ -53,7 +53,7 @@ public:
     fluid_synth_t* Synth() const { return SynthPtr; }
     std::mutex& RenderLock() { return Lock; }
 
-    // How many times a SoundFont was loaded in this engine's life.
+    // How many times a SoundFont was loaded since the engine was last shut down.
     int SoundFontLoads() const { return Loads; }
     // The audio driver that opened, empty before.
     const std::string& AudioDriverName() const { return DriverName; }

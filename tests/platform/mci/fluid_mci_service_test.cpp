@@ -49,7 +49,8 @@ TEST_F(ServiceTest, ASongPlaysToItsEndWithOneSuccessfulNotice) {
 
 TEST_F(ServiceTest, PauseSilencesAndKeepsThePositionAndPlayResumesThere) {
     NoticeRecorder window;
-    const MciDeviceId id = OpenSong("long.mid", Smf::Song(60, 3));
+    const MciDeviceId id = OpenSong("long.mid", Smf::Song(60, 3, true));
+    TurnOffEffects();
     RenderMeter meter(Service().Engine(), 0);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(meter.Advance(2 * SampleRate));
@@ -64,8 +65,8 @@ TEST_F(ServiceTest, PauseSilencesAndKeepsThePositionAndPlayResumesThere) {
 
     ASSERT_TRUE(meter.Advance(3 * SampleRate));
     EXPECT_EQ(Service().CurrentTick(id), pausedAt) << "a paused song stands still";
-    // Every voice stops at once; only the reverb's tail may ring a moment longer.
-    EXPECT_LT(meter.Peak(playing + SampleRate / 2), 1e-4f);
+    // Every voice stops at once, the sustained organ too.
+    EXPECT_EQ(meter.Peak(playing), 0.0f);
 
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(meter.Advance(1024));
@@ -84,7 +85,8 @@ TEST_F(ServiceTest, PauseSilencesAndKeepsThePositionAndPlayResumesThere) {
 
 TEST_F(ServiceTest, CloseSilencesAbortsAndForgetsTheDevice) {
     NoticeRecorder window;
-    const MciDeviceId id = OpenSong("long.mid", Smf::Song(60, 3));
+    const MciDeviceId id = OpenSong("long.mid", Smf::Song(60, 3, true));
+    TurnOffEffects();
     RenderMeter meter(Service().Engine(), 0);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(meter.Advance(SampleRate));
@@ -92,7 +94,7 @@ TEST_F(ServiceTest, CloseSilencesAbortsAndForgetsTheDevice) {
     const std::int64_t closedAt = meter.Frames();
     ASSERT_EQ(Service().Close(id), MCIERR_NONE);
     ASSERT_TRUE(meter.Advance(3 * SampleRate));
-    EXPECT_LT(meter.Peak(closedAt + SampleRate / 2), 1e-4f);
+    EXPECT_EQ(meter.Peak(closedAt), 0.0f);
     ASSERT_TRUE(window.WaitForNotices(1));
     EXPECT_EQ(window.Notices[0].Code, MCI_NOTIFY_ABORTED);
     EXPECT_EQ(Service().Play(id, &window), MCIERR_INVALID_DEVICE_ID);
@@ -111,6 +113,7 @@ TEST_F(ServiceTest, OutputResetSilencesHeldAndSustainedNotes) {
         SCOPED_TRACE(reset ? "with a reset" : "without a reset");
         NoticeRecorder window;
         const MciDeviceId id = OpenSong("held.mid", Smf::File({track}));
+        TurnOffEffects();
         RenderMeter meter(Service().Engine(), 0);
         ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
         ASSERT_TRUE(meter.Advance(SampleRate));
@@ -122,12 +125,14 @@ TEST_F(ServiceTest, OutputResetSilencesHeldAndSustainedNotes) {
             EXPECT_EQ(Service().CloseMidiOutput(output), MCIERR_NONE);
             EXPECT_EQ(Service().ResetMidiOutput(output), MCIERR_INVALID_DEVICE_ID);
         }
-        ASSERT_TRUE(meter.Advance(4 * SampleRate));
+        // A note let go fades through its release, a fraction of a second for this organ.
+        ASSERT_TRUE(meter.Advance(2 * SampleRate));
         const float tail = meter.Peak(meter.Frames() - SampleRate);
-        if (reset)
+        if (reset) {
             EXPECT_LT(tail, 1e-4f);
-        else
+        } else {
             EXPECT_GT(tail, 0.01f);
+        }
         EXPECT_TRUE(window.Notices.empty()) << "a reset does not end the song";
         Service().Close(id);
     }

@@ -10,12 +10,11 @@
 namespace {
 
 TEST(MciErrorText, EveryCodeHasATextOfItsOwn) {
-    const MciError codes[] = {MCIERR_FILE_NOT_FOUND,  MCIERR_FILE_UNREADABLE,
-                              MCIERR_NOT_MIDI_FILE,   MCIERR_UNSUPPORTED_MIDI_FILE,
-                              MCIERR_PATH_TOO_LONG,   MCIERR_NO_SOUNDFONT,
-                              MCIERR_BAD_SOUNDFONT,   MCIERR_NO_AUDIO_OUTPUT,
-                              MCIERR_UNKNOWN_DEVICE_TYPE, MCIERR_INVALID_DEVICE_ID,
-                              MCIERR_FAILURE};
+    const MciError codes[] = {
+        MCIERR_FILE_NOT_FOUND,        MCIERR_FILE_UNREADABLE, MCIERR_NOT_MIDI_FILE,
+        MCIERR_UNSUPPORTED_MIDI_FILE, MCIERR_PATH_TOO_LONG,   MCIERR_NO_SOUNDFONT,
+        MCIERR_BAD_SOUNDFONT,         MCIERR_NO_AUDIO_OUTPUT, MCIERR_UNKNOWN_DEVICE_TYPE,
+        MCIERR_INVALID_DEVICE_ID,     MCIERR_FAILURE};
     std::string seen[std::size(codes)];
     for (std::size_t i = 0; i < std::size(codes); ++i) {
         char text[MciErrorTextLength];

@@ -14,7 +14,9 @@ namespace {
 using Smf::Bytes;
 using Smf::Track;
 
-std::string OneTrack(const Track& track, int division = 480) { return Smf::File({track}, division); }
+std::string OneTrack(const Track& track, int division = 480) {
+    return Smf::File({track}, division);
+}
 
 Track Notes() {
     Track track;
@@ -61,8 +63,8 @@ std::vector<Case> Cases() {
         endless.NoteOn(0x0FFFFFFF, 0, 60);
     endless.End();
     std::string alien = Smf::Header(1, 1, 480) + "XFIH" + Smf::Big(3, 4) + "abc" + Notes().Chunk();
-    std::string junk = Smf::Header(1, 1, 480) + "\x01\x02\x03\x04" + Smf::Big(0, 4) +
-                       Notes().Chunk();
+    std::string junk =
+        Smf::Header(1, 1, 480) + "\x01\x02\x03\x04" + Smf::Big(0, 4) + Notes().Chunk();
     std::string tooMany = Smf::Header(1, 128, 480);
     for (int i = 0; i < 128; ++i)
         tooMany += Notes().Chunk();

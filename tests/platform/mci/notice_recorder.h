@@ -42,8 +42,9 @@ protected:
         if (event->type() != MciNotifyEvent::Type())
             return QObject::event(event);
         const auto* notice = static_cast<MciNotifyEvent*>(event);
-        Notices.push_back(Notice{notice->Code(), notice->DeviceId(),
-                                 QThread::currentThread() == QCoreApplication::instance()->thread()});
+        Notices.push_back(
+            Notice{notice->Code(), notice->DeviceId(),
+                   QThread::currentThread() == QCoreApplication::instance()->thread()});
         return true;
     }
 };

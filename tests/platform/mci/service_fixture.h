@@ -19,7 +19,11 @@ inline constexpr std::int64_t SampleRate = 44100;
 
 class ServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { WriteSettings("alsa", "null", ""); }
+    void SetUp() override {
+        WriteSettings("alsa", "null", "");
+        // Each test starts from nothing, also when several run in one process.
+        Service().Shutdown();
+    }
 
     static void WriteSettings(const std::string& driver, const std::string& device,
                               const std::string& soundFont) {
@@ -32,6 +36,13 @@ protected:
     }
 
     static FluidMciService& Service() { return FluidMciService::Instance(); }
+
+    // Reverb and chorus off, so that what the output holds is the notes themselves: with
+    // them on, a stopped note leaves a tail that fades over a second.
+    static void TurnOffEffects() {
+        fluid_synth_reverb_on(Service().Engine().Synth(), -1, 0);
+        fluid_synth_chorus_on(Service().Engine().Synth(), -1, 0);
+    }
 
     std::string WriteSong(const std::string& name, const std::string& bytes) {
         const std::string path = Dir.File(name);

@@ -57,8 +57,8 @@ public:
         return Event(delta, Bytes({0xC0 | channel, program}));
     }
     Track& Meta(std::uint32_t delta, int type, const std::string& data) {
-        return Event(delta, Bytes({0xFF, type}) + Number(static_cast<std::uint32_t>(data.size())) +
-                                data);
+        return Event(delta,
+                     Bytes({0xFF, type}) + Number(static_cast<std::uint32_t>(data.size())) + data);
     }
     Track& Tempo(std::uint32_t delta, std::uint32_t microsPerQuarter) {
         return Meta(delta, 0x51, Big(microsPerQuarter, 3));
@@ -80,7 +80,8 @@ public:
 
 inline std::string Header(int format, int tracks, int division) {
     return "MThd" + Big(6, 4) + Big(static_cast<std::uint32_t>(format), 2) +
-           Big(static_cast<std::uint32_t>(tracks), 2) + Big(static_cast<std::uint32_t>(division), 2);
+           Big(static_cast<std::uint32_t>(tracks), 2) +
+           Big(static_cast<std::uint32_t>(division), 2);
 }
 
 inline std::string File(const std::vector<Track>& tracks, int division = 480, int format = 1) {
@@ -101,7 +102,7 @@ inline std::string Rmid(const std::string& smf) {
 
 // A song of beats quarter notes at 120 beats a minute (480 ticks each), a note on every beat
 // over a few channels, with a tempo track: format 1.
-inline std::string Song(int beats, int channels = 2) {
+inline std::string Song(int beats, int channels = 2, bool held = false) {
     Track tempo;
     tempo.Tempo(0, 500000).End(static_cast<std::uint32_t>(beats) * 480);
     std::vector<Track> tracks = {tempo};
@@ -115,6 +116,12 @@ inline std::string Song(int beats, int channels = 2) {
         }
         track.End(40);
         tracks.push_back(track);
+    }
+    if (held) {
+        Track organ;
+        organ.Program(0, 5, 16).Control(0, 5, 64, 127).NoteOn(0, 5, 48).NoteOff(10, 5, 48);
+        organ.End(static_cast<std::uint32_t>(beats) * 480 - 10);
+        tracks.push_back(organ);
     }
     return File(tracks);
 }
