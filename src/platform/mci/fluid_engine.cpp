@@ -1,0 +1,215 @@
+#include "platform/mci/fluid_engine.h"
+
+#if SONAVERT_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::mutex& LogLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& LastLog() {
+    static std::string text;
+    return text;
+}
+
+// FluidSynth's messages: errors and warnings are kept for tests, the rest dropped. Called
+// from any thread, the audio thread too.
+void LogSink(int level, const char* message, void*) {
+    if (level > FLUID_WARN || message == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(LogLock());
+    LastLog() = message;
+}
+
+#if SONAVERT_HAVE_ALSA
+// The ALSA library, under FluidSynth's ALSA driver, prints its own errors to stderr unless
+// given a handler; they go where FluidSynth's go.
+void AlsaSink(const char*, int, const char*, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LogSink(FLUID_ERR, text, nullptr);
+}
+#endif
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The drivers tried when the settings name none: the desktop's sound server first, then the
+// sound card, then whatever else this FluidSynth offers. "file" is no sound output.
+std::vector<std::string> DriverOrder(fluid_settings_t* settings) {
+    std::vector<std::string> order = {"pulseaudio", "alsa"};
+    fluid_settings_foreach_option(
+        settings, "audio.driver", &order, [](void* data, const char*, const char* option) {
+            auto& list = *static_cast<std::vector<std::string>*>(data);
+            const std::string name = option;
+            if (name != "file" && std::find(list.begin(), list.end(), name) == list.end())
+                list.push_back(name);
+        });
+    return order;
+}
+
+} // namespace
+
+FluidEngine::FluidEngine(RenderClient* client) : Client(client) {
+    RouteLog();
+}
+
+FluidEngine::~FluidEngine() {
+    Shutdown();
+}
+
+void FluidEngine::RouteLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, LogSink, nullptr);
+#if SONAVERT_HAVE_ALSA
+        snd_lib_error_set_handler(AlsaSink);
+#endif
+    });
+}
+
+std::string FluidEngine::LastLogMessage() {
+    std::lock_guard<std::mutex> lock(LogLock());
+    return LastLog();
+}
+
+MciError FluidEngine::Start(const SequencerSettings& settings, std::string& detail) {
+    if (Settings == nullptr) {
+        Settings = new_fluid_settings();
+        if (Settings == nullptr)
+            return MCIERR_FAILURE;
+        // GS and XG reset messages name device 16.
+        fluid_settings_setint(Settings, "synth.device-id", 16);
+    }
+    if (SynthPtr == nullptr) {
+        SynthPtr = new_fluid_synth(Settings);
+        if (SynthPtr == nullptr)
+            return MCIERR_FAILURE;
+    }
+    if (!SoundFontLoaded) {
+        const MciError error = LoadSoundFont(settings, detail);
+        if (error != MCIERR_NONE)
+            return error;
+    }
+    if (Driver == nullptr)
+        return OpenDriver(settings);
+    return MCIERR_NONE;
+}
+
+MciError FluidEngine::LoadSoundFont(const SequencerSettings& settings, std::string& detail) {
+    std::vector<std::string> candidates;
+    if (!settings.SoundFont.empty())
+        candidates.push_back(settings.SoundFont);
+    else
+        candidates.assign(std::begin(DefaultSoundFonts), std::end(DefaultSoundFonts));
+    std::string failed;
+    for (const std::string& path : candidates) {
+        if (!IsFile(path))
+            continue;
+        if (fluid_synth_sfload(SynthPtr, path.c_str(), 1) != FLUID_FAILED) {
+            SoundFontLoaded = true;
+            ++Loads;
+            return MCIERR_NONE;
+        }
+        failed = path;
+    }
+    if (!failed.empty()) {
+        detail = failed;
+        return MCIERR_BAD_SOUNDFONT;
+    }
+    detail.clear();
+    for (const std::string& path : candidates) {
+        if (!detail.empty())
+            detail += ", ";
+        detail += path;
+    }
+    return MCIERR_NO_SOUNDFONT;
+}
+
+MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
+    if (!settings.AudioDriver.empty())
+        return TryDriver(settings.AudioDriver, settings.AudioDevice) ? MCIERR_NONE
+                                                                     : MCIERR_NO_AUDIO_OUTPUT;
+    for (const std::string& name : DriverOrder(Settings)) {
+        if (TryDriver(name, settings.AudioDevice))
+            return MCIERR_NONE;
+    }
+    return MCIERR_NO_AUDIO_OUTPUT;
+}
+
+bool FluidEngine::TryDriver(const std::string& name, const std::string& device) {
+    if (fluid_settings_setstr(Settings, "audio.driver", name.c_str()) != FLUID_OK)
+        return false;
+    if (!device.empty()) {
+        const std::string setting =
+            name == "file" ? std::string("audio.file.name") : "audio." + name + ".device";
+        if (fluid_settings_get_type(Settings, setting.c_str()) == FLUID_STR_TYPE)
+            fluid_settings_setstr(Settings, setting.c_str(), device.c_str());
+        // The null device never waits, so its thread would spin; it must not do so at a
+        // real-time priority that can starve the rest of the machine.
+        fluid_settings_setint(Settings, "audio.realtime-prio", device == "null" ? 0 : 60);
+    }
+    Driver = new_fluid_audio_driver2(Settings, &FluidEngine::Render, this);
+    if (Driver == nullptr)
+        return false;
+    DriverName = name;
+    return true;
+}
+
+int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out[]) {
+    auto* self = static_cast<FluidEngine*>(data);
+    for (int i = 0; i < nout; ++i) {
+        if (out[i] != nullptr)
+            std::fill_n(out[i], len, 0.0f);
+    }
+    int result = FLUID_OK;
+    {
+        std::lock_guard<std::mutex> lock(self->Lock);
+        // Reverb and chorus are mixed into the two outputs.
+        result = fluid_synth_process(self->SynthPtr, len, nout, out, nout, out);
+        if (self->Client != nullptr)
+            self->Client->Rendered();
+    }
+    std::lock_guard<std::mutex> lock(self->ObserverLock);
+    if (self->Observer && nout >= 2)
+        self->Observer(out[0], out[1], len);
+    return result;
+}
+
+void FluidEngine::SetRenderObserver(RenderObserver observer) {
+    std::lock_guard<std::mutex> lock(ObserverLock);
+    Observer = std::move(observer);
+}
+
+void FluidEngine::Shutdown() {
+    // The driver first: deleting it ends the audio thread, after which nothing renders.
+    if (Driver != nullptr)
+        delete_fluid_audio_driver(Driver);
+    Driver = nullptr;
+    if (SynthPtr != nullptr)
+        delete_fluid_synth(SynthPtr);
+    SynthPtr = nullptr;
+    SoundFontLoaded = false;
+    Loads = 0;
+    if (Settings != nullptr)
+        delete_fluid_settings(Settings);
+    Settings = nullptr;
+    DriverName.clear();
+}

@@ -1,0 +1,86 @@
+// The process's one FluidSynth synthesiser and audio driver, with the SoundFont loaded once.
+// Made piece by piece on first use and kept; a piece that failed is tried again next time.
+//
+// The audio driver calls back into us for every block (callback mode), and each block is
+// rendered under RenderLock. Whatever must not meet the audio thread halfway (making and
+// freeing players, stopping one and silencing the synth) is done holding the same lock, so
+// the audio thread sees it whole, between two blocks.
+#pragma once
+
+#include "platform/mci/mci.h"
+#include "platform/mci/sequencer_settings.h"
+
+#include <fluidsynth.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class FluidEngine {
+public:
+    // Told after each block, on the audio thread, holding RenderLock.
+    class RenderClient {
+    public:
+        virtual void Rendered() = 0;
+
+    protected:
+        ~RenderClient() = default;
+    };
+
+    // Sees every rendered block, on the audio thread, after RenderLock is let go.
+    using RenderObserver = std::function<void(const float* left, const float* right, int frames)>;
+
+    // The places searched for a SoundFont when the settings name none, in this order.
+    static constexpr const char* DefaultSoundFonts[] = {
+        "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    };
+
+    explicit FluidEngine(RenderClient* client);
+    ~FluidEngine();
+    FluidEngine(const FluidEngine&) = delete;
+    FluidEngine& operator=(const FluidEngine&) = delete;
+
+    // Makes whatever is still missing: the synthesiser, the SoundFont, the audio driver.
+    // On an error detail names the SoundFont places searched or the file that failed.
+    MciError Start(const SequencerSettings& settings, std::string& detail);
+    bool Started() const { return Driver != nullptr; }
+    // Stops the audio thread and frees everything. The client's players must be gone.
+    void Shutdown();
+
+    fluid_synth_t* Synth() const { return SynthPtr; }
+    std::mutex& RenderLock() { return Lock; }
+
+    // How many times a SoundFont was loaded since the engine was last shut down.
+    int SoundFontLoads() const { return Loads; }
+    // The audio driver that opened, empty before.
+    const std::string& AudioDriverName() const { return DriverName; }
+
+    // For tests and measures: an observer of the output (none when empty). Waits for a call
+    // under way to end before it answers.
+    void SetRenderObserver(RenderObserver observer);
+
+    // Sends FluidSynth's messages of every level to our log function, never to the terminal.
+    static void RouteLog();
+    // FluidSynth's last error or warning, for tests.
+    static std::string LastLogMessage();
+
+private:
+    MciError LoadSoundFont(const SequencerSettings& settings, std::string& detail);
+    MciError OpenDriver(const SequencerSettings& settings);
+    bool TryDriver(const std::string& name, const std::string& device);
+    static int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+
+    RenderClient* Client;
+    fluid_settings_t* Settings = nullptr;
+    fluid_synth_t* SynthPtr = nullptr;
+    fluid_audio_driver_t* Driver = nullptr;
+    bool SoundFontLoaded = false;
+    int Loads = 0;
+    std::string DriverName;
+    std::mutex Lock;
+    std::mutex ObserverLock;
+    RenderObserver Observer;
+};

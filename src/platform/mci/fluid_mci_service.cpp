@@ -1,0 +1,210 @@
+#include "platform/mci/fluid_mci_service.h"
+
+#include "platform/mci/mci_error_text.h"
+#include "platform/mci/midi_file.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+namespace {
+
+std::unique_ptr<FluidMciService>& TheInstance() {
+    static std::unique_ptr<FluidMciService> instance;
+    return instance;
+}
+
+void ShutdownInstance() {
+    TheInstance().reset();
+}
+
+} // namespace
+
+FluidMciService::FluidMciService(std::string settingsKeyPath)
+    : KeyPath(std::move(settingsKeyPath)), Synth(this) {}
+
+FluidMciService::~FluidMciService() {
+    Shutdown();
+}
+
+FluidMciService& FluidMciService::Instance() {
+    std::unique_ptr<FluidMciService>& instance = TheInstance();
+    if (!instance) {
+        instance = std::make_unique<FluidMciService>();
+        // The audio thread posts to the relay, so both must go before the application does.
+        if (QCoreApplication::instance() != nullptr)
+            qAddPostRoutine(ShutdownInstance);
+    }
+    return *instance;
+}
+
+MciError FluidMciService::StartEngine() {
+    if (Synth.Started())
+        return MCIERR_NONE;
+    ErrorDetail.clear();
+    return Synth.Start(SequencerSettings::Read(KeyPath), ErrorDetail);
+}
+
+FluidMciService::Song* FluidMciService::Find(MciDeviceId deviceId) const {
+    const auto found = Songs.find(deviceId);
+    return found == Songs.end() ? nullptr : found->second.get();
+}
+
+MciError FluidMciService::Open(const char* deviceType, const char* element, MciDeviceId& deviceId) {
+    if (deviceType == nullptr || ::strcasecmp(deviceType, "sequencer") != 0)
+        return MCIERR_UNKNOWN_DEVICE_TYPE;
+    std::string smf;
+    const MciError checked = MidiFile::Load(element, smf);
+    if (checked != MCIERR_NONE)
+        return checked;
+    const MciError started = StartEngine();
+    if (started != MCIERR_NONE)
+        return started;
+
+    auto song = std::make_unique<Song>();
+    song->Service = this;
+    song->Id = NextId;
+    {
+        std::lock_guard<std::mutex> lock(Synth.RenderLock());
+        song->Player = new_fluid_player(Synth.Synth());
+        if (song->Player == nullptr)
+            return MCIERR_FAILURE;
+        fluid_player_set_tick_callback(song->Player, &FluidMciService::OnTick, song.get());
+        if (fluid_player_add_mem(song->Player, smf.data(), smf.size()) != FLUID_OK) {
+            delete_fluid_player(song->Player);
+            return MCIERR_FAILURE;
+        }
+        Songs.emplace(NextId, std::move(song));
+    }
+    deviceId = NextId++;
+    return MCIERR_NONE;
+}
+
+MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
+    Song* song = Find(deviceId);
+    if (song == nullptr)
+        return MCIERR_INVALID_DEVICE_ID;
+    const std::uint64_t serial = NextSerial++;
+    Relay.Expect(serial, deviceId, notify);
+    std::lock_guard<std::mutex> lock(Synth.RenderLock());
+    Claim(*song, MCI_NOTIFY_SUPERSEDED);
+    fluid_player_play(song->Player);
+    song->PendingSerial.store(serial);
+    return MCIERR_NONE;
+}
+
+MciError FluidMciService::Pause(MciDeviceId deviceId) {
+    Song* song = Find(deviceId);
+    if (song == nullptr)
+        return MCIERR_INVALID_DEVICE_ID;
+    std::lock_guard<std::mutex> lock(Synth.RenderLock());
+    Claim(*song, MCI_NOTIFY_ABORTED);
+    Silence(*song);
+    return MCIERR_NONE;
+}
+
+MciError FluidMciService::Close(MciDeviceId deviceId) {
+    const auto found = Songs.find(deviceId);
+    if (found == Songs.end())
+        return MCIERR_INVALID_DEVICE_ID;
+    std::unique_ptr<Song> song;
+    {
+        std::lock_guard<std::mutex> lock(Synth.RenderLock());
+        Claim(*found->second, MCI_NOTIFY_ABORTED);
+        Silence(*found->second);
+        // A player may only be freed while the synthesiser is not rendering.
+        delete_fluid_player(found->second->Player);
+        song = std::move(found->second);
+        Songs.erase(found);
+    }
+    return MCIERR_NONE;
+}
+
+void FluidMciService::Silence(Song& song) {
+    fluid_player_stop(song.Player);
+    // Every voice stops now, held and sustained ones too, not after its release.
+    fluid_synth_all_sounds_off(Synth.Synth(), -1);
+}
+
+bool FluidMciService::GetErrorText(MciError error, char* text, unsigned length) {
+    return WriteMciErrorText(error, ErrorDetail, text, length);
+}
+
+MciError FluidMciService::OpenMidiOutput(MidiOutHandle& handle) {
+    const MciError started = StartEngine();
+    if (started != MCIERR_NONE)
+        return started;
+    handle = NextOutput++;
+    Outputs.insert(handle);
+    return MCIERR_NONE;
+}
+
+MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
+    if (Outputs.count(handle) == 0 || !Synth.Started())
+        return MCIERR_INVALID_DEVICE_ID;
+    std::lock_guard<std::mutex> lock(Synth.RenderLock());
+    fluid_synth_t* synth = Synth.Synth();
+    const int channels = fluid_synth_count_midi_channels(synth);
+    for (int channel = 0; channel < channels; ++channel) {
+        // Pedals up first, or the notes would go on sounding after their note-off.
+        fluid_synth_cc(synth, channel, 64, 0);
+        fluid_synth_cc(synth, channel, 66, 0);
+        fluid_synth_all_notes_off(synth, channel);
+    }
+    return MCIERR_NONE;
+}
+
+MciError FluidMciService::CloseMidiOutput(MidiOutHandle handle) {
+    return Outputs.erase(handle) != 0 ? MCIERR_NONE : MCIERR_INVALID_DEVICE_ID;
+}
+
+int FluidMciService::CurrentTick(MciDeviceId deviceId) const {
+    const Song* song = Find(deviceId);
+    return song ? song->LastTick.load() : -1;
+}
+
+void FluidMciService::Claim(Song& song, unsigned code) {
+    const std::uint64_t serial = song.PendingSerial.exchange(0);
+    if (serial != 0)
+        Relay.Post(serial, code);
+}
+
+int FluidMciService::OnTick(void* data, int tick) {
+    // Audio thread, inside the render of a block.
+    Song& song = *static_cast<Song*>(data);
+    song.LastTick.store(tick);
+    if (tick >= fluid_player_get_total_ticks(song.Player))
+        song.Service->Claim(song, MCI_NOTIFY_SUCCESSFUL);
+    return FLUID_OK;
+}
+
+void FluidMciService::Rendered() {
+    // Audio thread, holding RenderLock. A player that stopped by itself with its play still
+    // pending either ended between two ticks or could not read the song: either way the
+    // play must have its notice.
+    for (auto& entry : Songs) {
+        Song& song = *entry.second;
+        if (song.PendingSerial.load() == 0 ||
+            fluid_player_get_status(song.Player) != FLUID_PLAYER_DONE)
+            continue;
+        const bool ended = song.LastTick.load() >= fluid_player_get_total_ticks(song.Player) &&
+                           song.LastTick.load() >= 0;
+        Claim(song, ended ? MCI_NOTIFY_SUCCESSFUL : MCI_NOTIFY_FAILURE);
+    }
+}
+
+void FluidMciService::Shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(Synth.RenderLock());
+        for (auto& entry : Songs) {
+            fluid_player_stop(entry.second->Player);
+            delete_fluid_player(entry.second->Player);
+        }
+        Songs.clear();
+    }
+    Synth.Shutdown();
+    Relay.Forget();
+    Outputs.clear();
+}

@@ -1,0 +1,78 @@
+// The sequencer service on FluidSynth: each open device is a FluidSynth player on the one
+// synthesiser of the process (FluidEngine).
+//
+// The end of a song is seen by the player's tick callback on the audio thread, the moment
+// the current tick reaches the song's total: the player's own end state comes seconds
+// later, and never for a song that ends on a held note. Each play carries a serial number
+// that is claimed exactly once (atomically) by whoever ends it first: the audio thread at
+// the song's end, or the UI thread on a pause, close or new play. The claimant posts the
+// play's one notice through the NoticeRelay.
+#pragma once
+
+#include "platform/mci/fluid_engine.h"
+#include "platform/mci/mci_service.h"
+#include "platform/mci/notice_relay.h"
+#include "platform/mci/sequencer_settings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class FluidMciService final : public MciService, private FluidEngine::RenderClient {
+public:
+    explicit FluidMciService(std::string settingsKeyPath = SequencerSettingsKeyPath);
+    ~FluidMciService() override;
+    FluidMciService(const FluidMciService&) = delete;
+    FluidMciService& operator=(const FluidMciService&) = delete;
+
+    // The process's service, made on first use on the UI thread. When the Qt application
+    // object goes away it takes the service down with it (players, audio thread, synth).
+    static FluidMciService& Instance();
+
+    MciError Open(const char* deviceType, const char* element, MciDeviceId& deviceId) override;
+    MciError Play(MciDeviceId deviceId, QObject* notify) override;
+    MciError Pause(MciDeviceId deviceId) override;
+    MciError Close(MciDeviceId deviceId) override;
+    bool GetErrorText(MciError error, char* text, unsigned length) override;
+    MciError OpenMidiOutput(MidiOutHandle& handle) override;
+    MciError ResetMidiOutput(MidiOutHandle handle) override;
+    MciError CloseMidiOutput(MidiOutHandle handle) override;
+
+    // For tests and measures.
+    FluidEngine& Engine() { return Synth; }
+    // The device's tick as the audio thread last saw it; -1 before the first, or no device.
+    int CurrentTick(MciDeviceId deviceId) const;
+    // Closes every device and stops the engine; the next open starts it again.
+    void Shutdown();
+
+private:
+    struct Song {
+        FluidMciService* Service = nullptr;
+        MciDeviceId Id = 0;
+        fluid_player_t* Player = nullptr;
+        std::atomic<std::uint64_t> PendingSerial{0}; // the play awaiting its notice, or 0
+        std::atomic<int> LastTick{-1};
+    };
+
+    MciError StartEngine();
+    Song* Find(MciDeviceId deviceId) const;
+    // Ends the song's pending play, if any, with code.
+    void Claim(Song& song, unsigned code);
+    // Stops the player and silences every channel at once; called holding RenderLock.
+    void Silence(Song& song);
+    void Rendered() override;
+    static int OnTick(void* data, int tick);
+
+    std::string KeyPath;
+    FluidEngine Synth;
+    NoticeRelay Relay;
+    std::map<MciDeviceId, std::unique_ptr<Song>> Songs; // changed holding RenderLock
+    MciDeviceId NextId = 1;
+    std::uint64_t NextSerial = 1;
+    std::string ErrorDetail;
+    std::set<MidiOutHandle> Outputs;
+    MidiOutHandle NextOutput = 1;
+};

@@ -1,0 +1,47 @@
+// What the player asks of the sequencer service: open a MIDI file on the "sequencer" device,
+// play it with a completion notice to a window, pause, close, the text of an error code, and
+// the MIDI output that is reset between songs. The service in use is process-wide and can be
+// replaced, so a test can put a recording stand-in in its place.
+//
+// Every operation is called on the UI thread. None throws.
+#pragma once
+
+#include "platform/mci/mci.h"
+
+class QObject;
+
+class MciService {
+public:
+    virtual ~MciService() = default;
+
+    // Opens element (a file path) on the device of the given type ("sequencer"). Answers 0 and
+    // sets deviceId, or an error code with deviceId left alone. The file is checked here:
+    // a file that cannot be played is refused now, never later.
+    virtual MciError Open(const char* deviceType, const char* element, MciDeviceId& deviceId) = 0;
+    // Plays from the current position (the start right after Open). Answers 0, and later
+    // exactly one MciNotifyEvent reaches notify on the UI thread: successful at the song's last
+    // event, aborted when paused or closed first, superseded when another Play replaces this
+    // one, failure when playback fails. Nothing reaches a notify object destroyed meanwhile.
+    virtual MciError Play(MciDeviceId deviceId, QObject* notify) = 0;
+    // Stops the output at once, every channel silent, and keeps the position.
+    virtual MciError Pause(MciDeviceId deviceId) = 0;
+    // Stops, silences and releases the device; its id is not used again.
+    virtual MciError Close(MciDeviceId deviceId) = 0;
+    // Writes the error's text, NUL-terminated, into text: at most length bytes with the NUL,
+    // cut between characters. False, with a general text, for a code the service does not know.
+    virtual bool GetErrorText(MciError error, char* text, unsigned length) = 0;
+
+    // The MIDI output that stands for the system's MIDI mapper.
+    virtual MciError OpenMidiOutput(MidiOutHandle& handle) = 0;
+    // Turns off every note on all 16 channels and releases the sustain pedal.
+    virtual MciError ResetMidiOutput(MidiOutHandle handle) = 0;
+    virtual MciError CloseMidiOutput(MidiOutHandle handle) = 0;
+};
+
+// The service in use: the one given to SetMciService, or else the FluidSynth service of the
+// process, made on first use.
+MciService& CurrentMciService();
+
+// Puts service in place (the caller keeps it alive while it is in place); null restores the
+// FluidSynth service. Answers the service that was set before, null for the default.
+MciService* SetMciService(MciService* service);

@@ -1,0 +1,26 @@
+// Reading a song for the player: a Standard MIDI File, or an RMID file (a RIFF file of form
+// "RMID" whose "data" chunk holds one). The bytes that pass are handed to the player from
+// memory, so what plays is exactly what was checked.
+#pragma once
+
+#include "platform/mci/mci.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace MidiFile {
+
+// Bigger files are refused: a song is kilobytes, and we hold it in memory twice.
+inline constexpr std::size_t MaxFileSize = 64u << 20;
+
+// Checks the bytes of a file. On success smf is the part to play: the whole of a Standard
+// MIDI File, or the data chunk of an RMID file.
+MciError Check(std::string_view file, std::string_view& smf);
+
+// Reads the file at path and checks it; on success smf holds the bytes to play.
+// MCIERR_FILE_NOT_FOUND when there is no such file, MCIERR_FILE_UNREADABLE when it cannot be
+// read, else the answer of Check.
+MciError Load(const char* path, std::string& smf);
+
+} // namespace MidiFile

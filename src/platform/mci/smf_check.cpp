@@ -1,0 +1,191 @@
+#include "platform/mci/smf_check.h"
+
+#include <cstddef>
+
+namespace SmfCheck {
+namespace {
+
+std::uint32_t Big32(std::string_view bytes, std::size_t at) {
+    return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
+           std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+}
+
+// Reads one track chunk's events, each of which must end inside the chunk.
+class TrackReader {
+public:
+    explicit TrackReader(std::string_view track) : Track(track) {}
+
+    MciError Read() {
+        std::int64_t ticks = 0;
+        int runningStatus = -1;
+        while (Pos < Track.size()) {
+            std::uint32_t delta = 0;
+            if (!ReadNumber(delta))
+                return MCIERR_NOT_MIDI_FILE;
+            ticks += delta;
+            if (ticks > MaxTrackTicks)
+                return MCIERR_NOT_MIDI_FILE;
+            int status = 0;
+            if (!Byte(status))
+                return MCIERR_NOT_MIDI_FILE;
+            if (status < 0x80) {
+                // A data byte repeats the last channel status. After a meta or system
+                // exclusive event there is none (the player would read it differently).
+                if (runningStatus < 0)
+                    return MCIERR_NOT_MIDI_FILE;
+                --Pos;
+                status = runningStatus;
+            }
+            if (status < 0xF0) {
+                runningStatus = status;
+                if (!ChannelData(status))
+                    return MCIERR_NOT_MIDI_FILE;
+                continue;
+            }
+            runningStatus = -1;
+            if (status == 0xF0) {
+                if (!SkipCounted())
+                    return MCIERR_NOT_MIDI_FILE;
+            } else if (status == 0xF7) {
+                return MCIERR_UNSUPPORTED_MIDI_FILE;
+            } else if (status == 0xFF) {
+                bool endOfTrack = false;
+                if (!Meta(endOfTrack))
+                    return MCIERR_NOT_MIDI_FILE;
+                if (endOfTrack)
+                    return MCIERR_NONE; // the rest of the chunk is ignored, by the player too
+            } else {
+                return MCIERR_NOT_MIDI_FILE; // real-time and common messages have no place here
+            }
+        }
+        return MCIERR_NONE;
+    }
+
+private:
+    bool Byte(int& value) {
+        if (Pos >= Track.size())
+            return false;
+        value = static_cast<unsigned char>(Track[Pos++]);
+        return true;
+    }
+
+    // A variable-length number: at most four bytes, seven bits each.
+    bool ReadNumber(std::uint32_t& value) {
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            int byte = 0;
+            if (!Byte(byte))
+                return false;
+            value = (value << 7) | static_cast<std::uint32_t>(byte & 0x7F);
+            if ((byte & 0x80) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    bool Skip(std::uint32_t count) {
+        if (count > Track.size() - Pos)
+            return false;
+        Pos += count;
+        return true;
+    }
+
+    bool SkipCounted() {
+        std::uint32_t length = 0;
+        return ReadNumber(length) && Skip(length);
+    }
+
+    bool ChannelData(int status) {
+        const int kind = status & 0xF0;
+        const int count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        for (int i = 0; i < count; ++i) {
+            int data = 0;
+            if (!Byte(data) || data >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    bool Meta(bool& endOfTrack) {
+        int type = 0;
+        std::uint32_t length = 0;
+        if (!Byte(type) || !ReadNumber(length) || length > Track.size() - Pos)
+            return false;
+        const std::string_view data = Track.substr(Pos, length);
+        Pos += length;
+        // The player refuses these meta events when their length is not the fixed one.
+        switch (type) {
+        case 0x2F:
+            endOfTrack = true;
+            return length == 0;
+        case 0x51: // tempo in microseconds per quarter note; 0 would stop time
+            return length == 3 && (data[0] != 0 || data[1] != 0 || data[2] != 0);
+        case 0x54:
+            return length == 5;
+        case 0x58:
+            return length == 4;
+        case 0x59:
+            return length == 2;
+        default:
+            return true;
+        }
+    }
+
+    std::string_view Track;
+    std::size_t Pos = 0;
+};
+
+bool PrintableId(std::string_view id) {
+    for (char c : id) {
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MciError Check(std::string_view smf) {
+    if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
+        return MCIERR_NOT_MIDI_FILE;
+    if (Big32(smf, 4) != 6)
+        return MCIERR_NOT_MIDI_FILE;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(smf[at]); };
+    if (byte(8) != 0 || byte(9) > 2)
+        return MCIERR_NOT_MIDI_FILE;
+    const unsigned tracks = (unsigned{byte(10)} << 8) | byte(11);
+    if (tracks == 0)
+        return MCIERR_NOT_MIDI_FILE;
+    if (tracks > MaxTracks)
+        return MCIERR_UNSUPPORTED_MIDI_FILE;
+    if (byte(12) & 0x80)
+        return MCIERR_UNSUPPORTED_MIDI_FILE; // SMPTE time
+    if (byte(12) == 0 && byte(13) == 0)
+        return MCIERR_NOT_MIDI_FILE; // no ticks per quarter note
+
+    std::size_t pos = 14;
+    unsigned found = 0;
+    while (found < tracks) {
+        if (smf.size() - pos < 8)
+            return MCIERR_NOT_MIDI_FILE;
+        const std::string_view id = smf.substr(pos, 4);
+        const std::uint32_t length = Big32(smf, pos + 4);
+        pos += 8;
+        if (length > smf.size() - pos)
+            return MCIERR_NOT_MIDI_FILE;
+        if (id == "MTrk") {
+            const MciError error = TrackReader(smf.substr(pos, length)).Read();
+            if (error != MCIERR_NONE)
+                return error;
+            ++found;
+        } else if (!PrintableId(id)) {
+            return MCIERR_NOT_MIDI_FILE; // chunks of other kinds are passed over, junk is not
+        }
+        pos += length;
+    }
+    return MCIERR_NONE;
+}
+
+} // namespace SmfCheck

@@ -1,0 +1,26 @@
+// The check a Standard MIDI File passes before the synthesiser's player gets it. The player
+// reads files only while it plays, on the audio thread, and drops a file it cannot read
+// without a word; so we refuse here whatever it would stumble on, and whatever is plainly
+// broken, and the open answers the error at once.
+#pragma once
+
+#include "platform/mci/mci.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace SmfCheck {
+
+// The longest track we play, in ticks: far past any real song, and well inside the player's
+// int arithmetic.
+inline constexpr std::int64_t MaxTrackTicks = std::int64_t{1} << 30;
+// The most tracks the player can hold and count.
+inline constexpr unsigned MaxTracks = 127;
+
+// MCIERR_NONE for a file the player reads as we do; MCIERR_NOT_MIDI_FILE for something that
+// is not a MIDI file or is broken (cut short, zero tracks, events that run past their track,
+// a data byte with no status); MCIERR_UNSUPPORTED_MIDI_FILE for a sound file of a kind the
+// player cannot play (SMPTE time, more than MaxTracks tracks, 0xF7 escapes).
+MciError Check(std::string_view smf);
+
+} // namespace SmfCheck

@@ -1,0 +1,116 @@
+#include "sequencer/t_midi.h"
+
+#include "platform/mci/mci_service.h"
+#include "platform/window/message_box.h"
+#include "songs/song_title.h"
+
+#include <QWidget>
+
+#include <cstring>
+
+static_assert(TMIDI::PathBufferSize == TitleBufferSize, "the title reader fills TitleBuffer");
+
+TMIDI::TMIDI(QWidget* notifyWindow)
+    : NotifyWindow(notifyWindow), FileName(new char[PathBufferSize]()),
+      TitleBuffer(new char[PathBufferSize]()) {}
+
+TMIDI::~TMIDI() {
+    Close();
+}
+
+void TMIDI::ShowError(MciError error, const char* caption) {
+    char text[MciErrorTextLength] = {};
+    CurrentMciService().GetErrorText(error, text, MciErrorTextLength);
+    MessageBox(NotifyWindow, text, caption, MB_ICONWARNING);
+}
+
+MciError TMIDI::OpenAndPlay(QWidget* window, const char* file) {
+    MciService& service = CurrentMciService();
+    MciDeviceId opened = 0;
+    const MciError openError = service.Open("sequencer", file, opened);
+    if (openError != MCIERR_NONE) {
+        ShowError(openError, file);
+        return openError;
+    }
+    DeviceId = opened;
+    const MciError playError = service.Play(DeviceId, window);
+    if (playError != MCIERR_NONE) {
+        ShowError(playError, file);
+        service.Close(DeviceId);
+        return playError;
+    }
+    return MCIERR_NONE;
+}
+
+bool TMIDI::Resume() {
+    MciService& service = CurrentMciService();
+    const MciError error = service.Play(DeviceId, NotifyWindow);
+    if (error == MCIERR_NONE)
+        return true;
+    ShowError(error, FileName.get());
+    service.Close(DeviceId);
+    return false;
+}
+
+bool TMIDI::Play() {
+    if (IsOpen)
+        return false;
+    if (OpenAndPlay(NotifyWindow, FileName.get()) != MCIERR_NONE)
+        return false;
+    IsOpen = true;
+    return true;
+}
+
+bool TMIDI::PlayFile(const char* file) {
+    const char* path = file ? file : "";
+    const std::size_t length = std::strlen(path);
+    if (length >= PathBufferSize) {
+        // Cut short, the path would name some other file, which might even exist.
+        std::memcpy(FileName.get(), path, PathBufferSize - 1);
+        FileName[PathBufferSize - 1] = '\0';
+        if (IsOpen)
+            return false;
+        ShowError(MCIERR_PATH_TOO_LONG, path);
+        return false;
+    }
+    std::memcpy(FileName.get(), path, length + 1);
+    return Play();
+}
+
+void TMIDI::Close() {
+    if (!IsOpen)
+        return;
+    IsOpen = false;
+    IsPaused = false;
+    CurrentMciService().Close(DeviceId);
+}
+
+bool TMIDI::Pause() {
+    const bool wasPaused = IsPaused;
+    if (wasPaused)
+        Resume();
+    else
+        CurrentMciService().Pause(DeviceId);
+    IsPaused = !wasPaused;
+    return IsPaused;
+}
+
+void TMIDI::Restart() {
+    if (!IsOpen)
+        return;
+    Close();
+    Play();
+}
+
+void TMIDI::ResetOutput() {
+    MciService& service = CurrentMciService();
+    MidiOutHandle output = 0;
+    if (service.OpenMidiOutput(output) != MCIERR_NONE)
+        return;
+    service.ResetMidiOutput(output);
+    service.CloseMidiOutput(output);
+}
+
+const char* TMIDI::GetSongTitle(const char* path) {
+    return ReadSongTitle(path, TitleBuffer.get());
+}

@@ -1,0 +1,59 @@
+// The sequencer device: plays one MIDI file at a time on the sequencer service, with a
+// completion notice to NotifyWindow, and resets the MIDI output between songs. It keeps the
+// state of its one device (open, paused) and shows device errors in warning boxes owned by
+// NotifyWindow, captioned with the file's path.
+//
+// All calls come from the UI thread; the notice arrives there too, as an MciNotifyEvent.
+#pragma once
+
+#include "platform/mci/mci.h"
+
+#include <cstddef>
+#include <memory>
+
+class QWidget;
+
+class TMIDI {
+public:
+    static constexpr std::size_t PathBufferSize = 260;
+
+    explicit TMIDI(QWidget* notifyWindow);
+    // Closes the device. Virtual so that a derived device is closed and freed whole.
+    virtual ~TMIDI();
+    TMIDI(const TMIDI&) = delete;
+    TMIDI& operator=(const TMIDI&) = delete;
+
+    // Opens file on the sequencer and starts playback with a notice to window. Answers the
+    // error code, 0 for success. IsOpen is left alone.
+    virtual MciError OpenAndPlay(QWidget* window, const char* file);
+    // Plays on from the current position, with a notice to NotifyWindow.
+    virtual bool Resume();
+    // Opens and plays FileName unless a song is open; true when it plays.
+    virtual bool Play();
+    // Copies file into FileName (also when Play then refuses) and answers Play. A path that
+    // does not fit FileName is refused with a warning, never cut into another path.
+    virtual bool PlayFile(const char* file);
+    // Closes an open device; nothing when none is open.
+    virtual void Close();
+    // Pauses, or resumes when paused; answers the new IsPaused. IsOpen is not tested.
+    virtual bool Pause();
+    // An open song from its beginning again.
+    virtual void Restart();
+    // Turns off every note on the MIDI output. Independent of the device and of all fields.
+    virtual void ResetOutput();
+
+    // The song's title (or file name) read from path into TitleBuffer; empty when the file
+    // cannot be read. Valid until the next call.
+    const char* GetSongTitle(const char* path);
+
+    QWidget* const NotifyWindow;
+    bool IsOpen = false;   // from a successful start of playback until Close
+    bool IsPaused = false; // flipped by every Pause, cleared by Close
+    MciDeviceId DeviceId = 0;
+    const std::unique_ptr<char[]> FileName;    // PathBufferSize bytes, NUL-terminated
+    const std::unique_ptr<char[]> TitleBuffer; // PathBufferSize bytes, NUL-terminated
+
+private:
+    // The service's text for error, in a warning box captioned caption.
+    void ShowError(MciError error, const char* caption);
+};

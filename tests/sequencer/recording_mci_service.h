@@ -1,0 +1,82 @@
+// A stand-in for the sequencer service that records every call as a line of text and
+// answers what the test scripted.
+#pragma once
+
+#include "platform/mci/mci_service.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RecordingMciService : public MciService {
+public:
+    // The notify object that the calls name "window"; any other is "other", none "null".
+    QObject* Window = nullptr;
+
+    std::vector<std::string> Calls;
+    std::deque<MciError> OpenResults; // empty: success
+    std::deque<MciError> PlayResults; // empty: success
+    MciDeviceId NextId = 7;
+    MciError OutputOpenResult = MCIERR_NONE;
+    MidiOutHandle OutputHandle = 3;
+
+    MciError Open(const char* deviceType, const char* element, MciDeviceId& deviceId) override {
+        Calls.push_back(std::string("open ") + deviceType + " " + element);
+        const MciError result = Next(OpenResults);
+        if (result == MCIERR_NONE)
+            deviceId = NextId++;
+        return result;
+    }
+    MciError Play(MciDeviceId deviceId, QObject* notify) override {
+        Calls.push_back("play " + std::to_string(deviceId) + " " + Name(notify));
+        return Next(PlayResults);
+    }
+    MciError Pause(MciDeviceId deviceId) override {
+        Calls.push_back("pause " + std::to_string(deviceId));
+        return MCIERR_NONE;
+    }
+    MciError Close(MciDeviceId deviceId) override {
+        Calls.push_back("close " + std::to_string(deviceId));
+        return MCIERR_NONE;
+    }
+    bool GetErrorText(MciError error, char* text, unsigned length) override {
+        Calls.push_back("errortext " + std::to_string(error) + " " + std::to_string(length));
+        const std::string made = "error " + std::to_string(error);
+        const std::size_t n = std::min<std::size_t>(made.size(), length - 1);
+        std::memcpy(text, made.data(), n);
+        text[n] = '\0';
+        return true;
+    }
+    MciError OpenMidiOutput(MidiOutHandle& handle) override {
+        Calls.push_back("midiOutOpen");
+        if (OutputOpenResult == MCIERR_NONE)
+            handle = OutputHandle;
+        return OutputOpenResult;
+    }
+    MciError ResetMidiOutput(MidiOutHandle handle) override {
+        Calls.push_back("midiOutReset " + std::to_string(handle));
+        return MCIERR_NONE;
+    }
+    MciError CloseMidiOutput(MidiOutHandle handle) override {
+        Calls.push_back("midiOutClose " + std::to_string(handle));
+        return MCIERR_NONE;
+    }
+
+    // The calls since the last Take, which are then forgotten.
+    std::vector<std::string> Take() { return std::exchange(Calls, {}); }
+
+private:
+    static MciError Next(std::deque<MciError>& results) {
+        if (results.empty())
+            return MCIERR_NONE;
+        const MciError result = results.front();
+        results.pop_front();
+        return result;
+    }
+    std::string Name(QObject* notify) const {
+        return notify == nullptr ? "null" : notify == Window ? "window" : "other";
+    }
+};
