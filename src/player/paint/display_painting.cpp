@@ -1,0 +1,62 @@
+#include "player/paint/display_painting.h"
+
+#include "platform/text/display_text.h"
+#include "player/paint/paint_fonts.h"
+#include "res/player_texts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int SideMargin = 16;
+constexpr int TopMargin = 5;
+
+} // namespace
+
+QRect DisplayInnerRect(const QRect& client) {
+    return QRect(client.left() + SideMargin, client.top() + TopMargin,
+                 client.width() - 2 * SideMargin, client.height() - 2 * TopMargin);
+}
+
+void EraseDisplay(QPainter& dc, const QRect& client, TColor bkColor) {
+    dc.fillRect(client, bkColor.ToQColor());
+}
+
+void DrawDisplayText(QPainter& dc, const QRect& client, std::string& text, TColor textColor,
+                     TColor bkColor) {
+    const QRect inner = DisplayInnerRect(client);
+    if (text.empty())
+        text = PlayerTexts::NoTitle;
+    if (inner.isEmpty())
+        return;
+
+    dc.save();
+    dc.fillRect(inner, bkColor.ToQColor());
+    dc.setClipRect(inner, Qt::IntersectClip);
+    dc.setFont(DisplayFont());
+    dc.setPen(textColor.ToQColor());
+    dc.setBackground(bkColor.ToQColor());
+    dc.setBackgroundMode(Qt::OpaqueMode);
+
+    // A carriage return, a line feed or the pair of them ends a line; the lines are drawn
+    // one below the other as they come, however wide.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = DisplayText(text).split(lineBreak);
+    const QFontMetrics metrics(dc.font());
+    int top = inner.top();
+    for (const QString& line : lines) {
+        if (top > inner.bottom())
+            break;
+        dc.drawText(QPoint(inner.left(), top + metrics.ascent()), line);
+        top += metrics.height();
+    }
+    dc.restore();
+}
+
+void PaintDisplay(QPainter& dc, const QRect& client, std::string& text, TColor textColor,
+                  TColor bkColor) {
+    EraseDisplay(dc, client, bkColor);
+    DrawDisplayText(dc, client, text, textColor, bkColor);
+}

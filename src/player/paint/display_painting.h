@@ -1,0 +1,31 @@
+// The display strip's picture: the background colour over the whole strip, and the text in
+// the bold Gothic font on an inner rectangle 16 pixels in from the sides and 5 from the top
+// and bottom. Pure drawing; the strip widget calls PaintDisplay from its paint event (or
+// EraseDisplay and DrawDisplayText where erasing is a step of its own).
+#pragma once
+
+#include "platform/window/tcolor.h"
+
+#include <QRect>
+#include <string>
+
+class QPainter;
+
+// The rectangle the text lives in: (left + 16, top + 5) to (right - 16, bottom - 5).
+QRect DisplayInnerRect(const QRect& client);
+
+// What erasing the strip does: the whole client rectangle, margins and all, in the
+// background colour.
+void EraseDisplay(QPainter& dc, const QRect& client, TColor bkColor);
+
+// Fills the inner rectangle with the background colour and draws the text there: bytes
+// (UTF-8, or Shift-JIS from files made on Windows), left-aligned from the inner rectangle's top
+// left, each line break starting a new line, clipped to the inner rectangle, never wrapped or
+// shortened. An empty text is replaced by the "no title" notice, in `text` too, so the strip
+// goes on holding the notice.
+void DrawDisplayText(QPainter& dc, const QRect& client, std::string& text, TColor textColor,
+                     TColor bkColor);
+
+// EraseDisplay, then DrawDisplayText: one whole paint of the strip.
+void PaintDisplay(QPainter& dc, const QRect& client, std::string& text, TColor textColor,
+                  TColor bkColor);
