@@ -23,7 +23,9 @@ TSDIDecFrame::TSDIDecFrame(TWindow* parent, const char* title, std::unique_ptr<T
 
 TSDIDecFrame::~TSDIDecFrame() = default;
 
-const char* TSDIDecFrame::GetClassName() { return ClassName; }
+const char* TSDIDecFrame::GetClassName() {
+    return ClassName;
+}
 
 bool TSDIDecFrame::Dispatch(TMessage& message) {
     return Responses.Dispatch(*this, message) || TDecoratedFrame::Dispatch(message);

@@ -18,7 +18,9 @@ void CopyText(char (&out)[260], std::string_view text) {
 
 } // namespace
 
-TDisplayPanel::TDisplayPanel(TWindow* parent, int id) : TStatic(parent, id) { OwnPaint = true; }
+TDisplayPanel::TDisplayPanel(TWindow* parent, int id) : TStatic(parent, id) {
+    OwnPaint = true;
+}
 
 TDisplayPanel::~TDisplayPanel() = default;
 

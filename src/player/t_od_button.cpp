@@ -13,7 +13,9 @@ TODButton::TODButton(TWindow* parent, int id, int glyphId)
 
 TODButton::~TODButton() = default;
 
-const char* TODButton::GetClassName() { return "QvODButton"; }
+const char* TODButton::GetClassName() {
+    return "QvODButton";
+}
 
 void TODButton::Paint(QPainter& dc, bool, const QRect&) {
     QWidget* widget = GetHandle();

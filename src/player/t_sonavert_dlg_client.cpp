@@ -2,6 +2,7 @@
 
 #include "app/m_reg.h"
 #include "app/t_sonavert_app.h"
+#include "platform/mci/mci_notify_event.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
 #include "res/pictures/pictures.h"
@@ -9,7 +10,6 @@
 #include "sequencer/t_midi.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -27,6 +27,14 @@ void CopyCut(char* out, std::size_t size, std::string_view text) {
 const char* FileNamePart(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
+}
+
+// The sequencer's completion notice reaches the window as MM_MCINOTIFY.
+bool TranslateMciNotify(const QEvent* event, TMessage& message) {
+    const auto* notice = static_cast<const MciNotifyEvent*>(event);
+    message =
+        TMessage{notice->Message(), notice->Code(), static_cast<std::intptr_t>(notice->DeviceId())};
+    return true;
 }
 
 bool IsMddFile(const char* path) {
@@ -63,7 +71,9 @@ TSonavertDlgClient::TSonavertDlgClient(TWindow* parent)
       PrevButton(this, IdPrev, PictureId::SymbolPrevious),
       StopButton(this, IdStop, PictureId::SymbolStop), ListButton(this, IdPlayList, 0),
       SettingButton(this, IdSetting, 0), App(dynamic_cast<TSonavertApp*>(GetApplication())),
-      History(std::make_unique<Stack>()) {}
+      History(std::make_unique<Stack>()) {
+    AddEventTranslator(MciNotifyEvent::Type(), TranslateMciNotify);
+}
 
 TSonavertDlgClient::~TSonavertDlgClient() = default;
 
@@ -173,7 +183,8 @@ void TSonavertDlgClient::RefreshDisplay() {
     if (CurrentTitle[0] >= 'a' && CurrentTitle[0] <= 'z')
         CurrentTitle[0] = static_cast<char>(CurrentTitle[0] - 'a' + 'A');
     std::string text;
-    const std::uint32_t mode = App->DisplayMode & (SettingData::ShowTitle | SettingData::ShowFileName);
+    const std::uint32_t mode =
+        App->DisplayMode & (SettingData::ShowTitle | SettingData::ShowFileName);
     if (mode == (SettingData::ShowTitle | SettingData::ShowFileName))
         text = std::string(CurrentTitle) + " / " + fileName;
     else if (mode == SettingData::ShowTitle)
@@ -199,7 +210,8 @@ void TSonavertDlgClient::RefreshCaption() {
         const std::string name = App->GetName();
         char title[260];
         CopyCut(title, sizeof caption - name.size() - 3, App->CurrentList->GetTitle());
-        std::snprintf(caption, sizeof caption, "%s [%s]", title, name.c_str());
+        const std::string composed = std::string(title) + " [" + name + "]";
+        CopyCut(caption, sizeof caption, composed);
     }
     frame->SetCaption(caption);
 }
@@ -239,7 +251,9 @@ void TSonavertDlgClient::CmStop() {
     Display.SetDisplayText(Texts::VersionText);
 }
 
-void TSonavertDlgClient::CmPause() { Midi->Pause(); }
+void TSonavertDlgClient::CmPause() {
+    Midi->Pause();
+}
 
 void TSonavertDlgClient::CmPlayMode() {
     RandomMode = !RandomMode;

@@ -17,14 +17,14 @@ enum class ControlKind {
 };
 
 // Style bits the builder honours.
-inline constexpr unsigned CS_DISABLED = 0x0001;   // starts disabled
-inline constexpr unsigned CS_BORDER = 0x0002;     // a thin border
-inline constexpr unsigned CS_READONLY = 0x0004;   // an edit that cannot be typed in
-inline constexpr unsigned CS_MULTISEL = 0x0008;   // a list box with extended selection
-inline constexpr unsigned CS_NOTABSTOP = 0x0010;  // not reached with Tab
-inline constexpr unsigned CS_CENTER = 0x0020;     // centred text
-inline constexpr unsigned CS_RIGHT = 0x0040;      // right-aligned text
-inline constexpr unsigned CS_SUNKEN = 0x0080;     // a sunken edge
+inline constexpr unsigned CS_DISABLED = 0x0001;  // starts disabled
+inline constexpr unsigned CS_BORDER = 0x0002;    // a thin border
+inline constexpr unsigned CS_READONLY = 0x0004;  // an edit that cannot be typed in
+inline constexpr unsigned CS_MULTISEL = 0x0008;  // a list box with extended selection
+inline constexpr unsigned CS_NOTABSTOP = 0x0010; // not reached with Tab
+inline constexpr unsigned CS_CENTER = 0x0020;    // centred text
+inline constexpr unsigned CS_RIGHT = 0x0040;     // right-aligned text
+inline constexpr unsigned CS_SUNKEN = 0x0080;    // a sunken edge
 
 struct ControlTemplate {
     int Id;

@@ -11,7 +11,7 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("MS PGothic"), proportional);
     QFont::insertSubstitution(QString::fromUtf8("ＭＳ ゴシック"), fixed);
     QFont::insertSubstitution(QStringLiteral("MS Gothic"), fixed);
-    QFont::insertSubstitutions(QStringLiteral("Small Fonts"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                                proportional});
+    QFont::insertSubstitutions(
+        QStringLiteral("Small Fonts"),
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), proportional});
 }

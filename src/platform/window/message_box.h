@@ -23,7 +23,6 @@ inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
 inline constexpr unsigned MB_ICONMASK = 0xF0;
 
-
 // What one box shows. Text and caption are bytes (UTF-8, or CP932 from older files).
 struct MessageBoxRequest {
     QWidget* Owner = nullptr;

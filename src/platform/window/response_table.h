@@ -63,8 +63,8 @@ template <class T> TResponseEntry<T> Notify(int id, unsigned code, void (T::*han
 // Any other message, with its two parameters (such as a device's completion notice: the
 // notice code and the device id).
 template <class T>
-TResponseEntry<T> Message(unsigned msg, void (T::*handler)(std::uintptr_t wParam,
-                                                           std::intptr_t lParam)) {
+TResponseEntry<T> Message(unsigned msg,
+                          void (T::*handler)(std::uintptr_t wParam, std::intptr_t lParam)) {
     return {msg, 0, [handler](T& window, TMessage& m) { (window.*handler)(m.WParam, m.LParam); }};
 }
 
@@ -79,8 +79,8 @@ template <class T> TResponseEntry<T> DropFiles(void (T::*handler)(TDropInfo drop
 template <class T> TResponseEntry<T> Size(void (T::*handler)(unsigned sizeType, const QSize&)) {
     return {WM_SIZE, 0, [handler](T& window, TMessage& m) {
                 const auto packed = static_cast<std::uint32_t>(m.LParam);
-                (window.*handler)(static_cast<unsigned>(m.WParam),
-                                  QSize(static_cast<int>(packed & 0xFFFF),
-                                        static_cast<int>(packed >> 16)));
+                (window.*
+                 handler)(static_cast<unsigned>(m.WParam),
+                          QSize(static_cast<int>(packed & 0xFFFF), static_cast<int>(packed >> 16)));
             }};
 }

@@ -21,11 +21,15 @@ TApplication::~TApplication() {
         CurrentApplication = nullptr;
 }
 
-TApplication* TApplication::Current() { return CurrentApplication; }
+TApplication* TApplication::Current() {
+    return CurrentApplication;
+}
 
 void TApplication::InitMainWindow() {}
 
-bool TApplication::CanClose() { return !MainWindow || MainWindow->CanClose(); }
+bool TApplication::CanClose() {
+    return !MainWindow || MainWindow->CanClose();
+}
 
 int TApplication::Run() {
     InitMainWindow();
@@ -37,6 +41,10 @@ int TApplication::Run() {
     return status;
 }
 
-void TApplication::Quit(int status) { QApplication::exit(status); }
+void TApplication::Quit(int status) {
+    QApplication::exit(status);
+}
 
-void TApplication::SetMainWindow(std::unique_ptr<TWindow> window) { MainWindow = std::move(window); }
+void TApplication::SetMainWindow(std::unique_ptr<TWindow> window) {
+    MainWindow = std::move(window);
+}

@@ -56,8 +56,9 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
     if (!Template)
         return nullptr;
     SetOwnsWidget(true);
-    QWidget* widget = Modal ? new DialogWidget(parentWidget ? parentWidget->window() : nullptr, this)
-                            : new QWidget(parentWidget);
+    QWidget* widget = Modal
+                          ? new DialogWidget(parentWidget ? parentWidget->window() : nullptr, this)
+                          : new QWidget(parentWidget);
     const QFont font = DialogFont(*Template);
     widget->setFont(font);
     Units = UnitsFor(font);
@@ -73,8 +74,8 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
 }
 
 void TDialog::SendCommand(int id, unsigned code) {
-    TMessage message{WM_COMMAND, static_cast<std::uintptr_t>(code) << 16 | static_cast<unsigned>(id),
-                     0};
+    TMessage message{WM_COMMAND,
+                     static_cast<std::uintptr_t>(code) << 16 | static_cast<unsigned>(id), 0};
     Dispatch(message);
 }
 
@@ -101,9 +102,13 @@ void TDialog::CloseWindow(int result) {
         EndDialog(result);
 }
 
-void TDialog::CmOk() { CloseWindow(IDOK); }
+void TDialog::CmOk() {
+    CloseWindow(IDOK);
+}
 
-void TDialog::CmCancel() { EndDialog(IDCANCEL); }
+void TDialog::CmCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void TDialog::EvClose() {
     if (Modal)

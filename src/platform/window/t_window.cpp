@@ -66,8 +66,7 @@ void PostWindowMessage(QWidget* widget, const TMessage& message) {
         QCoreApplication::postEvent(widget, new TMessageEvent(message));
 }
 
-TWindow::TWindow(TWindow* parent, const char* title)
-    : Title(title ? title : ""), Parent(parent) {
+TWindow::TWindow(TWindow* parent, const char* title) : Title(title ? title : ""), Parent(parent) {
     if (Parent)
         Parent->Children.push_back(this);
 }
@@ -85,7 +84,9 @@ TWindow::~TWindow() {
         delete Widget.data();
 }
 
-TApplication* TWindow::GetApplication() const { return TApplication::Current(); }
+TApplication* TWindow::GetApplication() const {
+    return TApplication::Current();
+}
 
 bool TWindow::Create() {
     if (!Widget) {
@@ -162,11 +163,15 @@ bool TWindow::CanClose() {
                        [](TWindow* child) { return !child->IsWindow() || child->CanClose(); });
 }
 
-const char* TWindow::GetClassName() { return "TWindow"; }
+const char* TWindow::GetClassName() {
+    return "TWindow";
+}
 
 void TWindow::Paint(QPainter&, bool, const QRect&) {}
 
-bool TWindow::Dispatch(TMessage&) { return false; }
+bool TWindow::Dispatch(TMessage&) {
+    return false;
+}
 
 void TWindow::SetCaption(const char* text) {
     Title = text ? text : "";
@@ -183,7 +188,9 @@ void TWindow::EnableWindow(bool enable) {
         Widget->setEnabled(enable);
 }
 
-bool TWindow::IsWindowEnabled() const { return Widget && Widget->isEnabled(); }
+bool TWindow::IsWindowEnabled() const {
+    return Widget && Widget->isEnabled();
+}
 
 void TWindow::ShowWindow(int command) {
     if (!Widget)
@@ -210,7 +217,9 @@ void TWindow::ShowWindow(int command) {
     }
 }
 
-bool TWindow::IsIconic() const { return Widget && Widget->window()->isMinimized(); }
+bool TWindow::IsIconic() const {
+    return Widget && Widget->window()->isMinimized();
+}
 
 void TWindow::SetForegroundWindow() {
     if (!Widget)
@@ -245,9 +254,9 @@ void TWindow::SendResize() {
                                 : Widget->isMaximized() ? SIZE_MAXIMIZED
                                                         : SIZE_RESTORED;
     const QSize size = Widget->size();
-    TMessage message{WM_SIZE, type,
-                     static_cast<std::intptr_t>((size.height() & 0xFFFF) << 16 |
-                                                (size.width() & 0xFFFF))};
+    TMessage message{
+        WM_SIZE, type,
+        static_cast<std::intptr_t>((size.height() & 0xFFFF) << 16 | (size.width() & 0xFFFF))};
     Dispatch(message);
 }
 

@@ -1,0 +1,169 @@
+// What the player window shows: its size, captions, the display text by mode, the play mode
+// kept in the settings, and a start that plays at once.
+#include "player_fixture.h"
+
+#include <QSettings>
+#include <filesystem>
+
+namespace {
+
+using Ids = TSonavertDlgClient;
+
+TEST_F(PlayerTest, TheWindowIsTheDialogsSizeAndCannotBeResized) {
+    MakeList(1);
+    Start();
+    QWidget* frame = Frame().GetHandle();
+    // 313 x 37 dialog units at 1.5 pixels each way.
+    EXPECT_EQ(Player().GetHandle()->size(), QSize(470, 56));
+    EXPECT_EQ(frame->size(), QSize(470, 56));
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(Player().ControlWidget(Ids::IdPlay)->geometry(), QRect(204, 32, 84, 21));
+    EXPECT_EQ(Player().ControlWidget(Ids::IdDisplay)->geometry(), QRect(0, 0, 468, 30));
+    EXPECT_STREQ(Frame().GetClassName(), "QVSonaverterMainFrame");
+}
+
+TEST_F(PlayerTest, AfterSetUpTheVersionShowsAndOnlyPlayMayStart) {
+    MakeList(2);
+    Start();
+    EXPECT_EQ(DisplayText(), "Sonavert ver 0.0.4");
+    EXPECT_EQ(Frame().GetCaption(), "Rock [Sonavert]");
+    EXPECT_EQ(Player().ModeButton.GetCaption(), "Normal");
+    EXPECT_TRUE(Enabled(Ids::IdPlay));
+    for (int id : {Ids::IdStop, Ids::IdPause, Ids::IdPrev})
+        EXPECT_FALSE(Enabled(id)) << id;
+    for (int id : {Ids::IdNext, Ids::IdPlayList, Ids::IdPlayMode, Ids::IdSetting})
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(PlayerTest, AnUntitledListsCaptionStartsWithTheBlank) {
+    MakeList(1);
+    {
+        PlayListData list(ListPath.c_str());
+        list.SetTitle("");
+        list.Save();
+    }
+    Start();
+    EXPECT_EQ(Frame().GetCaption(), " [Sonavert]");
+}
+
+TEST_F(PlayerTest, MinimisedTheCaptionIsTheSongsTitle) {
+    MakeList(2);
+    Start();
+    Frame().ShowWindow(SW_MINIMIZE);
+    EXPECT_EQ(Frame().GetCaption(), "") << "no song yet";
+    Frame().ShowWindow(SW_RESTORE);
+    Press(Ids::IdPlay);
+    Frame().ShowWindow(SW_MINIMIZE);
+    EXPECT_EQ(Frame().GetCaption(), "Song 0");
+    Notify(); // a start while minimised updates it
+    EXPECT_EQ(Frame().GetCaption(), "Song 1");
+    Frame().ShowWindow(SW_RESTORE);
+    EXPECT_EQ(Frame().GetCaption(), "Rock [Sonavert]");
+}
+
+struct DisplayCase {
+    const char* Name;
+    std::uint32_t Mode;
+    const char* Title; // in the song's file
+    std::string Shown;
+};
+
+class DisplayMode : public PlayerTest, public testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(DisplayMode, ComposesTheStripText) {
+    const DisplayCase& c = GetParam();
+    MakeList(0);
+    {
+        PlayListData list(ListPath.c_str());
+        list.Add(Song("tune.mid", c.Title).c_str());
+        list.Save();
+    }
+    StoreNumber("DisplayMode", c.Mode);
+    Start();
+    Press(Ids::IdPlay);
+    EXPECT_EQ(DisplayText(), c.Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayMode,
+    testing::Values(DisplayCase{"Zero", 0, "morning", "Morning"}, // 0 is read as 1
+                    DisplayCase{"Title", 1, "morning", "Morning"},
+                    DisplayCase{"FileName", 2, "morning", "tune.mid"},
+                    DisplayCase{"Both", 3, "morning", "Morning / tune.mid"},
+                    DisplayCase{"OtherBitsOnly", 4, "morning", "Sonavert ver 0.0.4"},
+                    DisplayCase{"OtherBitsKept", 7, "x", "X / tune.mid"},
+                    DisplayCase{"NoTitleInFile", 1, "", "Tune"},
+                    DisplayCase{"OnlyAsciiUpperCased", 1, "éte", "éte"},
+                    DisplayCase{"ShiftJisTitle", 1, "\x89\xBC\x8F\xCC", "\x89\xBC\x8F\xCC"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST_F(PlayerTest, PlayModeIsReadAndWrittenBack) {
+    MakeList(1);
+    StoreNumber("Mode", 5);
+    Start();
+    EXPECT_TRUE(Player().RandomMode);
+    EXPECT_EQ(Player().ModeButton.GetCaption(), "Random");
+    Frame().Destroy();
+    {
+        MReg reg(SettingsKeyPath);
+        EXPECT_EQ(reg.ReadNumber("Mode"), 1u);
+    }
+    App.reset();
+    Start();
+    Press(Ids::IdPlayMode);
+    EXPECT_EQ(Player().ModeButton.GetCaption(), "Normal");
+    Frame().Destroy();
+    MReg reg(SettingsKeyPath);
+    EXPECT_EQ(reg.ReadNumber("Mode"), 0u);
+}
+
+TEST_F(PlayerTest, AutoStartPlaysDuringSetUp) {
+    MakeList(2);
+    StoreNumber("AutoStart", 1);
+    Start();
+    EXPECT_EQ(Started(), (std::vector<int>{0}));
+    EXPECT_TRUE(Player().Midi->IsOpen);
+    EXPECT_EQ(DisplayText(), "Song 0");
+}
+
+TEST_F(PlayerTest, AutoStartWithoutAListFileShowsTheMessageAtOnce) {
+    StoreNumber("AutoStart", 1);
+    Start();
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "演奏リストファイルを設定してください");
+}
+
+TEST_F(PlayerTest, ClosingWritesTheSettingsEvenWhenRefused) {
+    MakeList(1);
+    Start();
+    EXPECT_TRUE(App->CanClose());
+    QSettings ini(QString::fromStdString(RegistryKey::FilePath(SettingsKeyPath)),
+                  QSettings::IniFormat);
+    EXPECT_EQ(ini.value("List").toString().toStdString(), ListPath);
+    EXPECT_EQ(ini.value("BkColor").toString(), QString::number(0x8080));
+    EXPECT_EQ(ini.value("DisplayMode").toString(), "1");
+}
+
+TEST_F(PlayerTest, TheStartListComesFromTheStoreWithoutAnArgument) {
+    MakeList(2);
+    StartListName[0] = '\0';
+    {
+        MReg reg(SettingsKeyPath);
+        reg.WriteText("List", ListPath.c_str());
+    }
+    Start();
+    EXPECT_EQ(App->CurrentList->Count, 2u);
+    // A stored list that is gone gives an empty list without a file, and no message.
+    TearDown();
+    SetUp();
+    std::filesystem::remove(ListPath);
+    Start();
+    EXPECT_EQ(App->CurrentList->Count, 0u);
+    EXPECT_STREQ(App->CurrentList->FileName, "");
+    EXPECT_TRUE(Boxes.Shown.empty());
+}
+
+} // namespace
