@@ -84,9 +84,9 @@ TEST_F(ButtonCaption, TheBlackCaptionIsCentredAndTopAlignedWithAWhiteCopyBelowRi
     }
 }
 
-TEST_F(ButtonCaption, ForTheDesignsExampleTheBlackCopyIsCentredOn24WithItsTopAt4) {
-    // Capital letters reach the top of the caption font's ascent, so a row of them shows
-    // where the text's top went.
+TEST_F(ButtonCaption, OnA48PixelButtonTheBlackCopyIsCentredOn24WithItsTopAt4) {
+    // Capitals rise their cap height above the baseline, which lies one ascent below the
+    // text's top, so a row of them shows where that top went.
     const QString caption = QStringLiteral("HHH");
     const QImage image = Render(QSize(48, 21), 0, caption);
     const std::vector<QPoint> black = PixelsOf(image, Qt::black, QRect(0, 0, 48, 21));
