@@ -1,0 +1,71 @@
+// Icon 1001, the program's own: every size in the resources and in the drawn files, and the
+// scalable drawing beside them.
+#include "res/pictures/pictures.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+QString Drawn(const QString& name) {
+    return QStringLiteral(DRAWN_FOLDER "/") + name;
+}
+
+} // namespace
+
+TEST(ProgramIcon, TheIconHasEverySize) {
+    const QIcon icon = ProgramIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> available = icon.availableSizes();
+    for (int size : Sizes) {
+        EXPECT_TRUE(available.contains(QSize(size, size))) << size;
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size)) << size;
+    }
+}
+
+TEST(ProgramIcon, EachPngIsARoundedFaceOnATransparentSurround) {
+    for (int size : Sizes) {
+        SCOPED_TRACE(size);
+        const QImage image(Drawn(QStringLiteral("program_icon_%1.png").arg(size)));
+        ASSERT_EQ(image.size(), QSize(size, size));
+        ASSERT_TRUE(image.hasAlphaChannel());
+        const int last = size - 1;
+        for (QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+            EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+        // The olive display strip near the top.
+        const QRgb strip = image.pixel(size * 3 / 4, size * 27 / 100);
+        EXPECT_GT(qRed(strip), qBlue(strip) + 60);
+        EXPECT_GT(qGreen(strip), qBlue(strip) + 60);
+    }
+}
+
+TEST(ProgramIcon, TheScalableDrawingIsAnSvgOfTheSameCanvas) {
+    QFile file(Drawn(QStringLiteral("program_icon.svg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    int shapes = 0;
+    bool root = true;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (root) {
+            EXPECT_EQ(svg.name(), QStringLiteral("svg"));
+            EXPECT_EQ(svg.attributes().value(QStringLiteral("viewBox")),
+                      QStringLiteral("0 0 256 256"));
+            root = false;
+        }
+        const auto name = svg.name();
+        if (name == QStringLiteral("rect") || name == QStringLiteral("ellipse") ||
+            name == QStringLiteral("polygon"))
+            ++shapes;
+    }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_FALSE(root);
+    EXPECT_GT(shapes, 5);
+}
