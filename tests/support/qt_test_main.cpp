@@ -1,4 +1,6 @@
-// main for test programs that need widgets: an offscreen Qt application in a home of its own.
+// main for test programs that need widgets: an offscreen Qt application in a home of its own,
+// with the program's font names mapped as at its start.
+#include "platform/window/fonts.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 int main(int argc, char** argv) {
     PrepareTestEnvironment();
     QApplication app(argc, argv);
+    InstallFontSubstitutions(); // as the program does at start
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,17 +1,30 @@
 #include "platform/window/fonts.h"
 
+#include "res/player_texts.h"
+
 #include <QFont>
 #include <QStringList>
 
+namespace {
+
+void Substitute(const char* face, const QStringList& installed) {
+    const QString name = QString::fromUtf8(face);
+    QFont::removeSubstitutions(name);
+    QFont::insertSubstitutions(name, installed);
+}
+
+} // namespace
+
 void InstallFontSubstitutions() {
-    // fontconfig does not alias these names by itself.
-    const QString proportional = QStringLiteral("IPAPGothic");
-    const QString fixed = QStringLiteral("IPAGothic");
-    QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), proportional);
-    QFont::insertSubstitution(QStringLiteral("MS PGothic"), proportional);
-    QFont::insertSubstitution(QString::fromUtf8("ＭＳ ゴシック"), fixed);
-    QFont::insertSubstitution(QStringLiteral("MS Gothic"), fixed);
-    QFont::insertSubstitutions(
-        QStringLiteral("Small Fonts"),
-        {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), proportional});
+    // fontconfig would hand an unknown name its default face, which need not hold Japanese.
+    const QStringList pGothic = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+    const QStringList gothic = {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")};
+    Substitute(FontFaces::PGothic, pGothic);
+    Substitute(FontFaces::PGothicLatin, pGothic);
+    Substitute(FontFaces::Gothic, gothic);
+    Substitute(FontFaces::GothicLatin, gothic);
+    // Small Fonts was a bitmap face made for tiny sizes; of the sans faces here, DejaVu Sans
+    // keeps its letters apart best at nine pixels (the condensed cut runs them together).
+    Substitute(FontFaces::SmallFonts,
+               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }

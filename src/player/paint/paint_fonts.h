@@ -3,11 +3,8 @@
 #pragma once
 
 #include <QFont>
-
-// Maps the design's face names to installed fonts: both Gothic faces to the IPA Gothic fonts,
-// "Small Fonts" to a small sans. Call it once at start, before any of these fonts is used;
-// calling it again changes nothing.
-void InstallFontSubstitutions();
+// InstallFontSubstitutions (called once at start) maps these names to installed fonts.
+#include "platform/window/fonts.h"
 
 // The display strip's font: the proportional Gothic, bold, 12 pixels to the em.
 QFont DisplayFont();
