@@ -5,3 +5,9 @@
 // argv[0] is the program; a single argument names the play list to start with. Answers the
 // exit status: -1 when a running player was brought forward instead.
 int ProgramEntry(int argc, char** argv);
+
+class TApplication;
+
+// The running player's answer to a second start: its main window restored when minimised,
+// else shown, then brought to the front.
+void ComeForward(TApplication& app);

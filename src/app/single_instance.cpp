@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <unistd.h>
@@ -11,8 +12,23 @@ constexpr int WaitMs = 2000;
 
 } // namespace
 
+namespace {
+
+// The user's session: players of one user in separate sessions (or test runs, each with a
+// runtime folder of its own) do not see each other.
+QString SessionTag() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return {};
+    return QLatin1Char('-') +
+           QString::fromLatin1(
+               QCryptographicHash::hash(runtime, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+} // namespace
+
 SingleInstance::SingleInstance(const QString& name)
-    : Name(name + QLatin1Char('-') + QString::number(getuid())) {}
+    : Name(name + QLatin1Char('-') + QString::number(getuid()) + SessionTag()) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -30,6 +46,15 @@ bool SingleInstance::BringRunningForward() {
     socket.waitForReadyRead(WaitMs);
     socket.disconnectFromServer();
     return true;
+}
+
+bool SingleInstance::AnyRunning() const {
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(Name);
+    const bool connected = socket.waitForConnected(WaitMs);
+    socket.abort();
+    return connected;
 }
 
 bool SingleInstance::Listen(std::function<void()> comeForward) {

@@ -1,5 +1,6 @@
 // One player at a time. The running player listens on a local socket named after its main
-// window's class and the user; a second start connects, asks it to come forward and ends.
+// window's class, the user and the user's session (its runtime folder); a second start
+// connects, asks it to come forward and ends.
 #pragma once
 
 #include <QObject>
@@ -17,6 +18,8 @@ public:
 
     // True when a running player answered and was asked to come forward.
     bool BringRunningForward();
+    // True when a player listens, without asking it anything.
+    bool AnyRunning() const;
     // Starts listening, so later starts find this one; false when another player took the
     // name first (then BringRunningForward reaches it).
     bool Listen(std::function<void()> comeForward);

@@ -36,7 +36,9 @@ int TApplication::Run() {
     if (!MainWindow || !MainWindow->Create())
         return -1;
     MainWindow->ShowWindow(nCmdShow);
+    Running = true;
     const int status = QApplication::exec();
+    Running = false;
     MainWindow->Destroy();
     return status;
 }

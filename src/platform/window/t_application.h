@@ -29,6 +29,8 @@ public:
     int Run();
     // Ends the message loop.
     void Quit(int status = 0);
+    // True once the main window is made and shown and the message loop runs.
+    bool IsRunning() const { return Running; }
 
     // Takes ownership of the main window.
     void SetMainWindow(std::unique_ptr<TWindow> window);
@@ -39,5 +41,6 @@ public:
 
 private:
     std::string Name;
+    bool Running = false;
     std::unique_ptr<TWindow> MainWindow;
 };
