@@ -88,9 +88,11 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
         return MCIERR_INVALID_DEVICE_ID;
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
+    std::unique_ptr<QEvent> wake = NoticeRelay::MakeWake();
     std::lock_guard<std::mutex> lock(Synth.RenderLock());
     Claim(*song, MCI_NOTIFY_SUPERSEDED);
     fluid_player_play(song->Player);
+    song->Wake = std::move(wake);
     song->PendingSerial.store(serial);
     return MCIERR_NONE;
 }
@@ -168,7 +170,7 @@ int FluidMciService::CurrentTick(MciDeviceId deviceId) const {
 void FluidMciService::Claim(Song& song, unsigned code) {
     const std::uint64_t serial = song.PendingSerial.exchange(0);
     if (serial != 0)
-        Relay.Post(serial, code);
+        Relay.Post(serial, code, std::move(song.Wake));
 }
 
 int FluidMciService::OnTick(void* data, int tick) {

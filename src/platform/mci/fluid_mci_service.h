@@ -14,6 +14,8 @@
 #include "platform/mci/notice_relay.h"
 #include "platform/mci/sequencer_settings.h"
 
+#include <QEvent>
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -55,11 +57,12 @@ private:
         fluid_player_t* Player = nullptr;
         std::atomic<std::uint64_t> PendingSerial{0}; // the play awaiting its notice, or 0
         std::atomic<int> LastTick{-1};
+        std::unique_ptr<QEvent> Wake; // for the pending play's notice; under RenderLock
     };
 
     MciError StartEngine();
     Song* Find(MciDeviceId deviceId) const;
-    // Ends the song's pending play, if any, with code.
+    // Ends the song's pending play, if any, with code; called holding RenderLock.
     void Claim(Song& song, unsigned code);
     // Stops the player and silences every channel at once; called holding RenderLock.
     void Silence(Song& song);

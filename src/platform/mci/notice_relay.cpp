@@ -7,18 +7,10 @@
 
 namespace {
 
-class RelayEvent : public QEvent {
-public:
-    RelayEvent(std::uint64_t serial, unsigned code) : QEvent(Type()), Serial(serial), Code(code) {}
-
-    static QEvent::Type Type() {
-        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-
-    std::uint64_t Serial;
-    unsigned Code;
-};
+QEvent::Type WakeType() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 } // namespace
 
@@ -30,23 +22,41 @@ void NoticeRelay::Expect(std::uint64_t serial, MciDeviceId id, QObject* notify) 
     Plays[serial] = Play{id, notify};
 }
 
-void NoticeRelay::Post(std::uint64_t serial, unsigned code) {
+std::unique_ptr<QEvent> NoticeRelay::MakeWake() {
+    return std::make_unique<QEvent>(WakeType());
+}
+
+void NoticeRelay::Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> wake) {
+    {
+        std::lock_guard<std::mutex> lock(QueueLock);
+        Queue.push_back(Notice{serial, code});
+    }
     // postEvent may be called from any thread; Qt owns the event from here on.
-    QCoreApplication::postEvent(this, new RelayEvent(serial, code));
+    if (wake)
+        QCoreApplication::postEvent(this, wake.release());
 }
 
 void NoticeRelay::customEvent(QEvent* event) {
-    if (event->type() != RelayEvent::Type())
+    if (event->type() != WakeType())
         return;
-    const auto& relayed = *static_cast<RelayEvent*>(event);
-    const auto found = Plays.find(relayed.Serial);
+    std::vector<Notice> notices;
+    {
+        std::lock_guard<std::mutex> lock(QueueLock);
+        notices.swap(Queue);
+    }
+    for (const Notice& notice : notices)
+        Deliver(notice);
+}
+
+void NoticeRelay::Deliver(const Notice& notice) {
+    const auto found = Plays.find(notice.Serial);
     if (found == Plays.end())
         return;
     // Taken out first: the window may run a nested event loop that brings further notices.
     const Play play = found->second;
     Plays.erase(found);
     if (QObject* notify = play.Notify.data()) {
-        MciNotifyEvent notice(relayed.Code, play.Id);
-        QCoreApplication::sendEvent(notify, &notice);
+        MciNotifyEvent event(notice.Code, play.Id);
+        QCoreApplication::sendEvent(notify, &event);
     }
 }

@@ -1,7 +1,10 @@
 // Carries completion notices to their windows on the UI thread. A notice may be raised on
-// the audio thread, where no window may be touched: it is posted to this object, which lives
-// on the UI thread, and delivered from there as an MciNotifyEvent, but only to a window that
-// still exists.
+// the audio thread, where no window may be touched: it is queued here, under a lock of ours,
+// and a wake-up event is posted to this object, which lives on the UI thread and delivers
+// the queue from there as MciNotifyEvents, but only to windows that still exist.
+//
+// The wake-up events are made beforehand on the UI thread, so the audio thread neither
+// allocates nor writes any memory that the UI thread later reads, except through our lock.
 #pragma once
 
 #include "platform/mci/mci.h"
@@ -10,7 +13,10 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 
 class NoticeRelay : public QObject {
 public:
@@ -19,8 +25,11 @@ public:
 
     // UI thread: the play numbered serial, of device id, reports to notify.
     void Expect(std::uint64_t serial, MciDeviceId id, QObject* notify);
-    // Any thread: the play's one notice. Delivered later, from the UI thread's event loop.
-    void Post(std::uint64_t serial, unsigned code);
+    // UI thread: a wake-up event for one later Post.
+    static std::unique_ptr<QEvent> MakeWake();
+    // Any thread: the play's one notice, with a wake-up event from MakeWake. Delivered later,
+    // from the UI thread's event loop.
+    void Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> wake);
     // UI thread: forgets every play (their notices, if any come, go nowhere).
     void Forget() { Plays.clear(); }
 
@@ -32,5 +41,13 @@ private:
         MciDeviceId Id = 0;
         QPointer<QObject> Notify;
     };
+    struct Notice {
+        std::uint64_t Serial;
+        unsigned Code;
+    };
+    void Deliver(const Notice& notice);
+
     std::unordered_map<std::uint64_t, Play> Plays; // UI thread only
+    std::mutex QueueLock;
+    std::vector<Notice> Queue; // guarded by QueueLock
 };

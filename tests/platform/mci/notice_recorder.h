@@ -4,9 +4,10 @@
 #include "platform/mci/mci_notify_event.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <vector>
 
@@ -20,21 +21,24 @@ public:
 
     std::vector<Notice> Notices;
 
-    // Handles Qt events until count notices have come, or timeoutMs has passed.
+    // Runs an event loop until count notices have come, or timeoutMs has passed.
     bool WaitForNotices(std::size_t count, int timeoutMs = 20000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (Notices.size() < count && timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (Notices.size() < count) {
+            QEventLoop loop;
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            Waiting = &loop;
+            Awaited = count;
+            loop.exec();
+            Waiting = nullptr;
+        }
         return Notices.size() >= count;
     }
 
-    // Handles Qt events for a while, for notices that should not come.
+    // Runs an event loop for a while, for notices that should not come.
     void Linger(int ms = 200) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
 protected:
@@ -45,6 +49,12 @@ protected:
         Notices.push_back(
             Notice{notice->Code(), notice->DeviceId(),
                    QThread::currentThread() == QCoreApplication::instance()->thread()});
+        if (Waiting != nullptr && Notices.size() >= Awaited)
+            Waiting->quit();
         return true;
     }
+
+private:
+    QEventLoop* Waiting = nullptr;
+    std::size_t Awaited = 0;
 };

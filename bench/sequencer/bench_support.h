@@ -1,0 +1,132 @@
+// Helpers of the sequencer benchmarks: songs, child processes and their resource use,
+// medians.
+#pragma once
+
+#include "smf_builder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Bench {
+
+inline constexpr double SampleRate = 44100.0;
+inline constexpr char SoundFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+inline double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+inline double ProcessCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return CpuSeconds(usage);
+}
+
+struct ChildResult {
+    bool Ok = false;
+    double CpuSeconds = 0;
+    long PeakRssKb = 0;
+};
+
+// Runs argv[0] with argv, output thrown away, and answers its CPU time and peak RSS.
+inline ChildResult RunChild(const std::vector<std::string>& args) {
+    ChildResult result;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        return result;
+    result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.CpuSeconds = CpuSeconds(usage);
+    result.PeakRssKb = usage.ru_maxrss;
+    return result;
+}
+
+inline long FileSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long>(in.tellg()) : -1;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A busy band of seconds at 120 beats a minute: piano chords, bass, strings, a lead line
+// in sixteenths, a pad and drums, each on a track and channel of its own. With held, the
+// song ends on a chord still sounding.
+inline std::string BandSong(int seconds, bool held = false) {
+    using Smf::Track;
+    const std::uint32_t beats = static_cast<std::uint32_t>(seconds) * 2;
+    const std::uint32_t end = beats * 480;
+    Track tempo;
+    tempo.Name(0, "Band").Tempo(0, 500000).End(end);
+    std::vector<Track> tracks = {tempo};
+    // A part on channel plays notes of length ticks every step ticks, from a pattern.
+    const auto part = [&](int channel, int program, std::uint32_t step, std::uint32_t length,
+                          std::vector<std::vector<int>> pattern) {
+        Track track;
+        if (channel != 9)
+            track.Program(0, channel, program);
+        std::uint32_t at = 0;
+        std::uint32_t last = 0;
+        for (std::uint32_t i = 0; at + step <= end; ++i, at += step) {
+            const std::vector<int>& keys = pattern[i % pattern.size()];
+            const bool holdLast = held && at + step + step > end;
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                track.NoteOn(k == 0 ? at - last : 0, channel, keys[k], 90);
+                last = at;
+            }
+            if (holdLast)
+                break;
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                track.NoteOff(k == 0 ? at + length - last : 0, channel, keys[k]);
+                last = at + length;
+            }
+        }
+        track.End(end - last);
+        tracks.push_back(track);
+    };
+    part(0, 0, 480, 400, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}});
+    part(1, 33, 240, 200, {{36}, {43}, {45}, {41}, {36}, {48}, {43}, {38}});
+    part(2, 48, 1920, 1900, {{60, 64, 67, 72}, {57, 60, 64, 69}});
+    part(3, 80, 120, 100, {{72}, {74}, {76}, {79}, {76}, {74}, {72}, {67}});
+    part(4, 89, 3840, 3800, {{48, 55, 60}, {45, 52, 57}});
+    part(9, 0, 240, 100, {{36, 42}, {42}, {38, 42}, {42}});
+    return Smf::File(tracks);
+}
+
+} // namespace Bench
