@@ -15,16 +15,20 @@ constexpr ControlTemplate PlayerControls[] = {
     {104, ControlKind::OwnerDrawButton, "Next", 272, 21, 40, 14},
 };
 
-constexpr DialogTemplate Dialogs[] = {
-    {2000, "", 313, 37, "ＭＳ ゴシック", 9, PlayerControls},
-};
+constexpr DialogTemplate PlayerDialog = {2000, "", 313, 37, "ＭＳ ゴシック", 9, PlayerControls};
 
 } // namespace
 
+// Each group of dialogs lives in a file of its own and is listed here.
 const DialogTemplate* FindDialogTemplate(int id) {
-    for (const DialogTemplate& dialog : Dialogs) {
-        if (dialog.Id == id)
-            return &dialog;
+    const std::span<const DialogTemplate> groups[] = {
+        std::span<const DialogTemplate>(&PlayerDialog, 1),
+    };
+    for (const auto& group : groups) {
+        for (const DialogTemplate& dialog : group) {
+            if (dialog.Id == id)
+                return &dialog;
+        }
     }
     return nullptr;
 }
