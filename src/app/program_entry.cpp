@@ -1,7 +1,7 @@
 #include "app/program_entry.h"
 
-#include "app/close_requests.h"
-#include "app/single_instance.h"
+#include "platform/window/close_requests.h"
+#include "platform/window/single_instance.h"
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 

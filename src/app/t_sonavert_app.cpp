@@ -2,16 +2,19 @@
 
 #include "app/m_reg.h"
 #include "app/t_sdi_dec_frame.h"
+#include "platform/text/display_text.h"
 #include "res/texts.h"
 
+#include <QFileInfo>
 #include <cstring>
-#include <sys/stat.h>
 
 char StartListName[260] = {};
 
 bool FileExists(const char* path) {
-    struct stat info {};
-    return path && *path && stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (!path || !*path)
+        return false;
+    const QFileInfo info(PathToQt(path));
+    return info.exists() && !info.isDir();
 }
 
 int AdjustShowCommand(int command) {

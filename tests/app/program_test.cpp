@@ -1,6 +1,6 @@
 // The real program in processes of its own (offscreen): one player at a time, and the
 // desktop's ways of ending it count as closing its window.
-#include "app/single_instance.h"
+#include "platform/window/single_instance.h"
 #include "app/t_sdi_dec_frame.h"
 #include "files.h"
 #include "smf_builder.h"

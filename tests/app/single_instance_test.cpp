@@ -1,6 +1,6 @@
 // A second start's request reaches the running player, which comes forward.
 #include "app/program_entry.h"
-#include "app/single_instance.h"
+#include "platform/window/single_instance.h"
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 #include "recorded_boxes.h"

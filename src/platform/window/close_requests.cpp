@@ -1,4 +1,4 @@
-#include "app/close_requests.h"
+#include "platform/window/close_requests.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
