@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-// The player's own key, and the sub-key of the sequencer service.
+// The player's own key. (The sequencer service keeps its settings in the sub-key
+// "Sequencer", which it names itself.)
 inline constexpr char SettingsKeyPath[] = "software\\Quorvanstead\\SONAV";
-inline constexpr char SequencerKeyPath[] = "software\\Quorvanstead\\SONAV\\Sequencer";
 
 class MReg {
 public:
