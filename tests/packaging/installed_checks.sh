@@ -61,14 +61,25 @@ write_song() {
     printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x0c\0\x90\x3c\x40\x83\x60\x80\x3c\0\0\xff\x2f\0' >"$1"
 }
 
+# An X server of the test's own. Tests start theirs at the same time, so each tries display
+# numbers of its own (from its process id) until one is free and answers.
 start_display() {
-    local fifo="$work/display"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local number
-    read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
-    export DISPLAY=":$number"
+    local number=$((100 + $$ % 20000)) tries=0
+    while [ $tries -lt 20 ]; do
+        Xvfb ":$number" -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+        xvfb_pid=$!
+        # Ours when its lock file names it: a server that lost the number to another ends.
+        if eventually "[ \"\$(tr -d ' ' </tmp/.X$number-lock)\" = $xvfb_pid ] &&
+            xdpyinfo -display :$number >/dev/null"; then
+            export DISPLAY=":$number"
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        number=$((number + 1))
+        tries=$((tries + 1))
+    done
+    fail "no X server could be started"
 }
 
 stop_display() {
@@ -159,12 +170,27 @@ wait_listening() {
     done
 }
 
-# Waits until a window of the program is mapped; answers its id.
+# Waits until a window of the program is mapped; answers its id. xdotool gives up on a
+# window that goes away while it looks (as Qt's first windows may), so it is asked again.
 wait_window() {
-    local id
-    id=$(timeout 30 xdotool search --sync --onlyvisible --classname sonavert 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] || fail "no window of the player appeared"
+    local id tries=0
+    until id=$(xdotool search --onlyvisible --classname sonavert 2>/dev/null | head -n 1) &&
+        [ -n "$id" ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 300 ] || fail "no window of the player appeared"
+        sleep 0.1
+    done
     echo "$id"
+}
+
+# True once the shell command given holds, tried for up to five seconds.
+eventually() {
+    local tries=0
+    until eval "$1" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 50 ] || return 1
+        sleep 0.1
+    done
 }
 
 wait_exit() {
@@ -188,10 +214,12 @@ check_program() {
     window=$(wait_window)
     pid=$(xdotool getwindowpid "$window")
     [ -n "$pid" ] || fail "the player's window names no process"
-    xdotool getwindowname "$window" | grep -q 'Rock' ||
+    # The window may be mapped before its caption and icon are all set.
+    eventually "xdotool getwindowname $window | grep -q Rock" ||
         fail "the player did not open rock.mdd (caption '$(xdotool getwindowname "$window")')"
-    xprop -id "$window" WM_CLASS | grep -q '"sonavert"' || fail "the window's class is not sonavert"
-    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+    eventually "xprop -id $window WM_CLASS | grep -q '\"sonavert\"'" ||
+        fail "the window's class is not sonavert"
+    eventually "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('" || fail "the window has no icon"
     pass "opening rock.mdd from the desktop starts the player on it"
 
     # A second start with another list brings the running one forward and ends.
@@ -229,7 +257,7 @@ check_installed() {
     bin="$root$prefix/bin"
     share="$root$prefix/share"
     need_tools desktop-file-validate appstreamcli update-mime-database update-desktop-database \
-        xdg-mime xdg-open mimetype Xvfb xdotool xprop file man gzip
+        xdg-mime xdg-open mimetype Xvfb xdotool xprop xdpyinfo file man gzip
     clean_environment
     check_files
     check_validators
