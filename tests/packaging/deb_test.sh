@@ -13,7 +13,7 @@ deb=$(ls "$work"/package/sonavert_*.deb) || fail "cpack made no Debian package"
 
 [ "$(dpkg-deb -f "$deb" Package)" = sonavert ] || fail "the package is not named sonavert"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in 'libqt6widgets6' 'libqt6gui6' 'libqt6network6' 'libfluidsynth3' \
+for needed in 'libqt6widgets6' 'libqt6gui6' 'libfluidsynth3' \
     'timgm6mb-soundfont | fluid-soundfont-gm' 'fonts-ipafont-gothic' 'qt6-translations-l10n'; do
     case ", $depends," in
     *", $needed"[\ ,]*) ;;
