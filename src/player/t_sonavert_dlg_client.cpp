@@ -5,6 +5,7 @@
 #include "platform/mci/mci_notify_event.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
+#include "playlist/t_play_list_dialog.h"
 #include "res/pictures/pictures.h"
 #include "res/texts.h"
 #include "sequencer/t_midi.h"
@@ -53,6 +54,7 @@ bool IsMddFile(const char* path) {
 } // namespace
 
 const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
+    Command<TSonavertDlgClient>(IdPlayList, &TSonavertDlgClient::CmPlayList),
     Command<TSonavertDlgClient>(IdPlay, &TSonavertDlgClient::CmPlay),
     Command<TSonavertDlgClient>(IdNext, &TSonavertDlgClient::CmNext),
     Command<TSonavertDlgClient>(IdPrev, &TSonavertDlgClient::CmPrev),
@@ -219,6 +221,19 @@ void TSonavertDlgClient::RefreshCaption() {
 void TSonavertDlgClient::ShowBusy() {
     Display.SetDisplayText(Texts::Working);
     SetButtons(false, false);
+}
+
+void TSonavertDlgClient::CmPlayList() {
+    if (!App->NoStop)
+        CmStop();
+    // The editor changes or replaces the application's list; nothing comes back from it.
+    TPlayListDialog(this, TPlayListDialog::ResourceId).Execute();
+    if (!Midi->IsOpen)
+        SetButtons(true, false);
+    if (RandomMode)
+        NextIndex = RandomIndex(-1);
+    RefreshCaption();
+    History->Clear();
 }
 
 void TSonavertDlgClient::CmPlay() {
