@@ -10,21 +10,24 @@
 namespace {
 
 // Refuses an edit that would take the text past the limit in bytes; a text that is already
-// longer (put in by the program) may still shrink.
+// longer (put in by the program) may still shrink. The line edit asks with the new text
+// already in place, so the size before the edit is kept here as each change is taken.
 class ByteLimit : public QValidator {
 public:
-    ByteLimit(QLineEdit* edit, unsigned limit) : QValidator(edit), Edit(edit), Limit(limit) {}
+    ByteLimit(QLineEdit* edit, unsigned limit)
+        : QValidator(edit), Limit(limit), Before(edit->text().toUtf8().size()) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { Before = text.toUtf8().size(); });
+    }
 
     State validate(QString& input, int&) const override {
-        const std::size_t size = input.toUtf8().size();
-        if (size <= Limit || size <= static_cast<std::size_t>(Edit->text().toUtf8().size()))
-            return Acceptable;
-        return Invalid;
+        const qsizetype size = input.toUtf8().size();
+        return size <= Limit || size <= Before ? Acceptable : Invalid;
     }
 
 private:
-    QLineEdit* Edit;
-    std::size_t Limit;
+    qsizetype Limit;
+    qsizetype Before;
 };
 
 } // namespace
