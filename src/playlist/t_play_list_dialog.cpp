@@ -226,16 +226,16 @@ void TPlayListDialog::CmSaveAs() {
         ListFileData->FileName[0] = '\0';
     if (!GetSaveFileName(GetHandle(), *ListFileData))
         return;
-    CopyText(App->CurrentList->FileName, sizeof App->CurrentList->FileName,
-             ListFileData->FileName);
+    CopyText(App->CurrentList->FileName, sizeof App->CurrentList->FileName, ListFileData->FileName);
     WriteList();
 }
 
 bool TPlayListDialog::CanClose() {
     if (!Modified)
         return true;
-    const int answer = MessageBox(GetHandle(), PlayListTexts::SavePrompt,
-                                  PlayListTexts::SavePromptCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer =
+        MessageBox(GetHandle(), PlayListTexts::SavePrompt, PlayListTexts::SavePromptCaption,
+                   MB_YESNOCANCEL | MB_ICONQUESTION);
     switch (answer) {
     case IDCANCEL:
         return false;

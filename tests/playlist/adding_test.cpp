@@ -30,7 +30,8 @@ protected:
 
 TEST_F(Adding, DroppedMidiFilesAreAddedInOrderAndOthersWarnedOf) {
     MakeList("", {});
-    const std::string one = Touch("one.MID"), notes = Touch("notes.txt"), three = Touch("three.rmi");
+    const std::string one = Touch("one.MID"), notes = Touch("notes.txt"),
+                      three = Touch("three.rmi");
     Boxes.Answers = {IDOK, IDCANCEL};
     Run([&] {
         Drop({one, notes, three});
@@ -77,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Names, DroppedNames,
 
 TEST_F(Adding, AFolderTreeGivesSubfoldersFirstThenMidThenRmi) {
     MakeList("", {});
-    const std::string x = Touch("tree/sub/x.mid"), z = Touch("tree/z.mid"),
-                      y = Touch("tree/y.rmi"), w = Touch("tree/sub/deeper/W.RMI");
+    const std::string x = Touch("tree/sub/x.mid"), z = Touch("tree/z.mid"), y = Touch("tree/y.rmi"),
+                      w = Touch("tree/sub/deeper/W.RMI");
     Touch("tree/readme.txt");
     Touch("tree/song.midi");
     fs::create_directories(Dir.File("tree/empty"));

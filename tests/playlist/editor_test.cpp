@@ -240,11 +240,16 @@ TEST_P(EditorCloseKeys, TakeTheClosePathWithItsPrompt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorCloseKeys,
-    testing::Values(CloseCase{"CloseButton", [](EditorTest& editor) { editor.Press(Editor::IdClose); }},
+    testing::Values(CloseCase{"CloseButton",
+                              [](EditorTest& editor) { editor.Press(Editor::IdClose); }},
                     CloseCase{"Escape",
-                              [](EditorTest& editor) { editor.Key(editor.Dialog->GetHandle(), Qt::Key_Escape); }},
+                              [](EditorTest& editor) {
+                                  editor.Key(editor.Dialog->GetHandle(), Qt::Key_Escape);
+                              }},
                     CloseCase{"Enter",
-                              [](EditorTest& editor) { editor.Key(editor.Dialog->GetHandle(), Qt::Key_Return); }}),
+                              [](EditorTest& editor) {
+                                  editor.Key(editor.Dialog->GetHandle(), Qt::Key_Return);
+                              }}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(EditorTest, CloseAndNoLeavesAnEmptyUnnamedList) {

@@ -21,13 +21,13 @@ TEST(Wildcard, MatchesAsTheShellDoesWithoutRegardToCase) {
         bool Matches;
     };
     const Case cases[] = {
-        {"song.mid", "*.mid", true},     {"SONG.MID", "*.mid", true},
-        {"Song.rMi", "*.rmi", true},     {".mid", "*.mid", true},
-        {"song.midi", "*.mid", false},   {"song.mid.txt", "*.mid", false},
-        {"song", "*.mid", false},        {"a.mid.mid", "*.mid", true},
-        {"anything", "*.*", false},      {"any.thing", "*.*", true},
-        {"abc", "a?c", true},            {"ac", "a?c", false},
-        {"曲.MID", "*.mid", true},       {"", "*", true},
+        {"song.mid", "*.mid", true},   {"SONG.MID", "*.mid", true},
+        {"Song.rMi", "*.rmi", true},   {".mid", "*.mid", true},
+        {"song.midi", "*.mid", false}, {"song.mid.txt", "*.mid", false},
+        {"song", "*.mid", false},      {"a.mid.mid", "*.mid", true},
+        {"anything", "*.*", false},    {"any.thing", "*.*", true},
+        {"abc", "a?c", true},          {"ac", "a?c", false},
+        {"曲.MID", "*.mid", true},     {"", "*", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesWildcard(c.Name, c.Pattern), c.Matches) << c.Name << " " << c.Pattern;

@@ -51,8 +51,9 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
     case ControlKind::ListBox: {
         auto* list = new QListWidget(container);
         list->setSelectionMode((control.Style & CS_TOGGLESEL) ? QAbstractItemView::MultiSelection
-                               : (control.Style & CS_MULTISEL) ? QAbstractItemView::ExtendedSelection
-                                                               : QAbstractItemView::SingleSelection);
+                               : (control.Style & CS_MULTISEL)
+                                   ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
         QObject::connect(list, &QListWidget::itemSelectionChanged, container,
                          [onCommand, id] { onCommand(id, LBN_SELCHANGE); });
         return list;

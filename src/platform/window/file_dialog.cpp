@@ -124,7 +124,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request) {
     const bool save = request.Kind == FileDialogKind::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(!save && (request.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                      : QFileDialog::AnyFile);
+                                                                     : QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & OFN_OVERWRITEPROMPT));
     dialog->setOption(QFileDialog::ReadOnly, false);
     dialog->setNameFilters(NameFilters(request.Filter));

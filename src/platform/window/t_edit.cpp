@@ -32,7 +32,8 @@ private:
 
 } // namespace
 
-TEdit::TEdit(TWindow* parent, int id, unsigned textLimit) : TControl(parent, id), TextLimit(textLimit) {}
+TEdit::TEdit(TWindow* parent, int id, unsigned textLimit)
+    : TControl(parent, id), TextLimit(textLimit) {}
 
 QLineEdit* TEdit::Edit() const {
     return qobject_cast<QLineEdit*>(GetHandle());
