@@ -44,6 +44,10 @@ TEST_F(EditorTest, TheTemplateGivesEveryControlItsPlaceTextAndStartState) {
         EXPECT_EQ(TitleEdit()->geometry(), rect(12, 24, 204, 12));
         EXPECT_EQ(List()->geometry(), rect(12, 52, 204, 104));
         EXPECT_EQ(List()->selectionMode(), QAbstractItemView::MultiSelection);
+        // Files dropped on the title or the list go on to the dialog, which takes them.
+        EXPECT_FALSE(TitleEdit()->acceptDrops());
+        EXPECT_FALSE(List()->acceptDrops());
+        EXPECT_TRUE(Dialog->GetHandle()->acceptDrops());
         QStringList labels;
         for (QLabel* label : Dialog->GetHandle()->findChildren<QLabel*>())
             labels << label->text();
@@ -308,11 +312,6 @@ TEST_F(EditorTest, HelpSaysThereIsNoneYet) {
     EXPECT_EQ(Boxes.Shown[0].Text, "ヘルプはまだ無い");
     EXPECT_EQ(Boxes.Shown[0].Caption, "Sonavert");
     EXPECT_EQ(Boxes.Shown[0].Style, MB_OK);
-}
-
-TEST_F(EditorTest, TheDialogTakesDropsWhileOpen) {
-    MakeList("", {});
-    Run([&] { EXPECT_TRUE(Dialog->GetHandle()->acceptDrops()); });
 }
 
 } // namespace

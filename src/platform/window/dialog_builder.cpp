@@ -44,6 +44,8 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(text, container);
         edit->setReadOnly(control.Style & CS_READONLY);
+        // Edit controls take no drops, so files dropped on one reach the dialog around it.
+        edit->setAcceptDrops(false);
         QObject::connect(edit, &QLineEdit::textChanged, container,
                          [onCommand, id] { onCommand(id, EN_CHANGE); });
         return edit;
