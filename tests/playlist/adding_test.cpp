@@ -1,6 +1,7 @@
 // Adding songs to the list: the Add command's file dialog, and files and folders dropped on
 // the editor.
 #include "editor_fixture.h"
+#include "unreadable_folder.h"
 
 #include <QStandardPaths>
 #include <cctype>
@@ -119,16 +120,26 @@ TEST_F(Adding, AFullListStopsTheDropAfterOneMessage) {
         ASSERT_EQ(Songs()[i], many[i]);
 }
 
-TEST_F(Adding, AFolderThatCannotBeListedIsToldOfAndTheDropGoesOn) {
+TEST_F(Adding, FoldersThatCannotBeListedAreToldOfAndTheDropGoesOn) {
     MakeList("", {});
     const std::string first = Touch("first.mid"), last = Touch("last.rmi");
     const std::string gone = Dir.File("gone"); // nothing there: no attributes
-    Run([&] { Drop({first, gone, last}); });
-    EXPECT_EQ(Songs(), (std::vector<std::string>{first, last}));
-    ASSERT_EQ(Boxes.Shown.size(), 1u);
-    EXPECT_EQ(Boxes.Shown[0].Text, gone + " はアクセスできません\n");
-    EXPECT_EQ(Boxes.Shown[0].Caption, "Sonavert");
-    EXPECT_EQ(Boxes.Shown[0].Style, MB_OK | MB_ICONINFORMATION);
+    const std::string inner = Touch("tree/inner.mid");
+    Touch("tree/locked/hidden.mid");
+    const std::string alsoLocked = Dir.File("locked");
+    {
+        const UnreadableFolder locked(Dir.File("tree/locked")), dropped(alsoLocked);
+        Run([&] { Drop({first, gone, Dir.File("tree"), alsoLocked, last}); });
+    }
+    EXPECT_EQ(Songs(), (std::vector<std::string>{first, inner, last}));
+    ASSERT_EQ(Texts(),
+              (std::vector<std::string>{gone + " はアクセスできません\n",
+                                        Dir.File("tree/locked") + " はアクセスできません\n",
+                                        alsoLocked + " はアクセスできません\n"}));
+    for (const MessageBoxRequest& box : Boxes.Shown) {
+        EXPECT_EQ(box.Caption, "Sonavert");
+        EXPECT_EQ(box.Style, MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 TEST_F(Adding, ASymbolicLinkLoopEnds) {

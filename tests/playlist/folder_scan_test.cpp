@@ -3,6 +3,7 @@
 #include "platform/shell/file_attributes.h"
 #include "platform/shell/wildcard.h"
 #include "playlist/folder_scan.h"
+#include "unreadable_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -79,14 +80,13 @@ TEST_F(Scan, AFullListUnwindsAtOnceThroughEveryLevel) {
 TEST_F(Scan, AFolderThatCannotBeListedIsToldOfOnceAndTheRestGoesOn) {
     EXPECT_EQ(Run(Dir.File("missing")), AddResult::Unreadable);
     EXPECT_EQ(Unreadable, std::vector<std::string>{Dir.File("missing")});
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser from listing a folder";
     Unreadable.clear();
     const std::string song = Touch("t/ok.mid");
     Touch("t/locked/hidden.mid");
-    fs::permissions(Dir.File("t/locked"), fs::perms::none);
-    EXPECT_EQ(Run(Dir.File("t")), AddResult::Added);
-    fs::permissions(Dir.File("t/locked"), fs::perms::owner_all);
+    {
+        const UnreadableFolder locked(Dir.File("t/locked"));
+        EXPECT_EQ(Run(Dir.File("t")), AddResult::Added);
+    }
     EXPECT_EQ(Unreadable, std::vector<std::string>{Dir.File("t/locked")});
     EXPECT_EQ(Added, std::vector<std::string>{song});
 }
