@@ -256,6 +256,18 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const auto& test) { return std::string(test.param.Name); });
 
+TEST_F(EditorTest, EnterOnAFocusedButtonPressesThatButton) {
+    MakeList("", {});
+    Run([&] {
+        Button(Editor::IdHelp)->setFocus();
+        Key(Button(Editor::IdHelp), Qt::Key_Return);
+        EXPECT_TRUE(Dialog->GetHandle()->isVisible());
+    });
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "ヘルプはまだ無い");
+    EXPECT_TRUE(StillOpen);
+}
+
 TEST_F(EditorTest, CloseAndNoLeavesAnEmptyUnnamedList) {
     MakeList("Rock", Paths(3), Dir.File("rock.mdd"));
     const std::string before = ReadBytes(Dir.File("rock.mdd"));
