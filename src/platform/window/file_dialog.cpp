@@ -2,13 +2,10 @@
 
 #include "platform/text/display_text.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -72,20 +69,6 @@ bool Run(FileDialogKind kind, QWidget* owner, TOpenSaveData& data) {
     return true;
 }
 
-// The dialog's own texts in Japanese, like the rest of the program; loaded once.
-void InstallDialogTranslation() {
-    static bool installed = false;
-    if (installed || !QCoreApplication::instance())
-        return;
-    installed = true;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ja"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
 } // namespace
 
 TOpenSaveData::TOpenSaveData(unsigned flags, const char* filter, const char* defExt,
@@ -119,7 +102,6 @@ QStringList NameFilters(const std::string& filter) {
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request) {
-    InstallDialogTranslation();
     auto dialog = std::make_unique<QFileDialog>(request.Owner);
     const bool save = request.Kind == FileDialogKind::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
