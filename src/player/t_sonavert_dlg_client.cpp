@@ -3,6 +3,7 @@
 #include "app/m_reg.h"
 #include "app/t_sonavert_app.h"
 #include "platform/mci/mci_notify_event.h"
+#include "platform/shell/file_name.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
 #include "playlist/t_play_list_dialog.h"
@@ -39,16 +40,7 @@ bool TranslateMciNotify(const QEvent* event, TMessage& message) {
 }
 
 bool IsMddFile(const char* path) {
-    const char* name = FileNamePart(path);
-    const char* dot = std::strrchr(name, '.');
-    if (!dot)
-        return false;
-    std::string extension = dot;
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return extension == ".MDD";
+    return UpperExtension(path) == ".MDD";
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "app/t_sonavert_app.h"
 #include "platform/shell/file_attributes.h"
+#include "platform/shell/file_name.h"
 #include "platform/window/message_box.h"
 #include "playlist/folder_scan.h"
 #include "res/playlist_texts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,19 +16,8 @@ namespace {
 constexpr unsigned FileDialogFlags =
     OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
-// True for ".mid" and ".rmi" in any letter case: the extension runs from the last dot of the
-// file's name to its end.
 bool IsMidiFile(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash ? slash + 1 : path;
-    const char* dot = std::strrchr(name, '.');
-    if (!dot)
-        return false;
-    std::string extension = dot;
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string extension = UpperExtension(path);
     return extension == ".MID" || extension == ".RMI";
 }
 

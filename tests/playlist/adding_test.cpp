@@ -13,13 +13,7 @@ namespace fs = std::filesystem;
 
 class Adding : public EditorTest {
 protected:
-    // Makes an empty file at name inside the test folder (its folders too).
-    std::string Touch(const std::string& name) {
-        const std::string path = Dir.File(name);
-        fs::create_directories(fs::path(path).parent_path());
-        WriteBytes(path, "");
-        return path;
-    }
+    std::string Touch(const std::string& name) { return TouchFile(Dir, name); }
 
     std::vector<std::string> Texts() {
         std::vector<std::string> texts;

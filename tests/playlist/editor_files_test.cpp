@@ -9,6 +9,15 @@ namespace {
 constexpr unsigned ListDialogFlags = 0x81006;
 constexpr char ListFilter[] = "MIDI DATAﾌｧｲﾙ (*.mdd)|*.mdd|すべてのﾌｧｲﾙ (*.*)|*.*|";
 
+// The settings of the list-file dialogs, which Open and Save as share.
+void ExpectListDialog(const FileDialogRequest& asked, FileDialogKind kind) {
+    EXPECT_EQ(asked.Kind, kind);
+    EXPECT_EQ(asked.Flags, ListDialogFlags);
+    EXPECT_EQ(asked.Filter, ListFilter);
+    EXPECT_EQ(asked.DefExt, "mdd");
+    EXPECT_NE(asked.Owner, nullptr);
+}
+
 TEST_F(EditorTest, SaveWritesTheTitleAndSongsByteForByte) {
     const std::string file = Dir.File("rock.mdd");
     MakeList("Rock", Paths(2), file);
@@ -51,13 +60,8 @@ TEST_F(EditorTest, SaveOnAListWithoutAFileRunsSaveAsAndKeepsTheCaption) {
         EXPECT_FALSE(Enabled(Editor::IdSave));
     });
     ASSERT_EQ(FileDialogs.Shown.size(), 1u);
-    const FileDialogRequest& asked = FileDialogs.Shown[0];
-    EXPECT_EQ(asked.Kind, FileDialogKind::Save);
-    EXPECT_EQ(asked.Flags, ListDialogFlags);
-    EXPECT_EQ(asked.Filter, ListFilter);
-    EXPECT_EQ(asked.DefExt, "mdd");
-    EXPECT_EQ(asked.FileName, "");
-    EXPECT_NE(asked.Owner, nullptr);
+    ExpectListDialog(FileDialogs.Shown[0], FileDialogKind::Save);
+    EXPECT_EQ(FileDialogs.Shown[0].FileName, "");
     EXPECT_STREQ(App->CurrentList->FileName, file.c_str());
     EXPECT_EQ(ReadBytes(file), ListFileBytes("Mix", {Dir.File("one.mid")}));
 }
@@ -100,11 +104,7 @@ TEST_F(EditorTest, OpenShowsTheChosenListAndOffersItsNameToSaveAs) {
         Press(Editor::IdSaveAs);
     });
     ASSERT_EQ(FileDialogs.Shown.size(), 2u);
-    const FileDialogRequest& asked = FileDialogs.Shown[0];
-    EXPECT_EQ(asked.Kind, FileDialogKind::Open);
-    EXPECT_EQ(asked.Flags, ListDialogFlags);
-    EXPECT_EQ(asked.Filter, ListFilter);
-    EXPECT_EQ(asked.DefExt, "mdd");
+    ExpectListDialog(FileDialogs.Shown[0], FileDialogKind::Open);
     EXPECT_EQ(FileDialogs.Shown[1].FileName, other);
     EXPECT_STREQ(App->CurrentList->FileName, other.c_str());
     EXPECT_TRUE(Boxes.Shown.empty());

@@ -5,6 +5,7 @@
 
 #include "app/song_message_route.h"
 #include "app/t_sonavert_app.h"
+#include "drop_files.h"
 #include "files.h"
 #include "playlist/t_play_list_dialog.h"
 #include "recorded_boxes.h"
@@ -12,14 +13,11 @@
 #include "songs/play_list_data.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -142,16 +140,7 @@ public:
     }
     std::string Caption() { return Dialog->GetHandle()->windowTitle().toStdString(); }
 
-    // Drops paths on the dialog, as Qt hands a drop over.
-    void Drop(const std::vector<std::string>& paths) {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const std::string& path : paths)
-            urls << QUrl::fromLocalFile(QString::fromStdString(path));
-        mime.setUrls(urls);
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        EXPECT_TRUE(Dialog->HandleEvent(&drop));
-    }
+    void Drop(const std::vector<std::string>& paths) { EXPECT_TRUE(DropFiles(*Dialog, paths)); }
 
     // The prompt shown on closing with changes, counted among the boxes shown.
     int Prompts() {

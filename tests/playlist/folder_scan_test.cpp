@@ -1,6 +1,7 @@
 // The folder scan on its own, and the shell's wildcard matching it relies on.
 #include "files.h"
 #include "platform/shell/file_attributes.h"
+#include "platform/shell/file_name.h"
 #include "platform/shell/wildcard.h"
 #include "playlist/folder_scan.h"
 #include "unreadable_folder.h"
@@ -34,6 +35,15 @@ TEST(Wildcard, MatchesAsTheShellDoesWithoutRegardToCase) {
         EXPECT_EQ(MatchesWildcard(c.Name, c.Pattern), c.Matches) << c.Name << " " << c.Pattern;
 }
 
+TEST(UpperExtension, RunsFromTheLastDotOfTheFileName) {
+    EXPECT_EQ(UpperExtension("/music/Song.mid"), ".MID");
+    EXPECT_EQ(UpperExtension("/music/song.mid.txt"), ".TXT");
+    EXPECT_EQ(UpperExtension("/music/曲.rMi"), ".RMI");
+    EXPECT_EQ(UpperExtension("/music.dir/song"), "") << "a folder's dot does not count";
+    EXPECT_EQ(UpperExtension("song."), ".");
+    EXPECT_EQ(UpperExtension(""), "");
+}
+
 TEST(FileAttributes, TellFoldersFilesAndPathsThatCannotBeRead) {
     TempDir dir;
     WriteBytes(dir.File("f"), "");
@@ -46,12 +56,7 @@ TEST(FileAttributes, TellFoldersFilesAndPathsThatCannotBeRead) {
 
 class Scan : public testing::Test {
 protected:
-    std::string Touch(const std::string& name) {
-        const std::string path = Dir.File(name);
-        fs::create_directories(fs::path(path).parent_path());
-        WriteBytes(path, "");
-        return path;
-    }
+    std::string Touch(const std::string& name) { return TouchFile(Dir, name); }
     AddResult Run(const std::string& folder, std::size_t room = 1000) {
         FolderScan scan(
             [this, room](const char* path) {
