@@ -3,8 +3,10 @@
 #include "app/m_reg.h"
 #include "app/t_sonavert_app.h"
 #include "platform/mci/mci_notify_event.h"
+#include "platform/shell/file_name.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
+#include "playlist/t_play_list_dialog.h"
 #include "res/pictures/pictures.h"
 #include "res/texts.h"
 #include "sequencer/t_midi.h"
@@ -38,21 +40,13 @@ bool TranslateMciNotify(const QEvent* event, TMessage& message) {
 }
 
 bool IsMddFile(const char* path) {
-    const char* name = FileNamePart(path);
-    const char* dot = std::strrchr(name, '.');
-    if (!dot)
-        return false;
-    std::string extension = dot;
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return extension == ".MDD";
+    return UpperExtension(path) == ".MDD";
 }
 
 } // namespace
 
 const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
+    Command<TSonavertDlgClient>(IdPlayList, &TSonavertDlgClient::CmPlayList),
     Command<TSonavertDlgClient>(IdPlay, &TSonavertDlgClient::CmPlay),
     Command<TSonavertDlgClient>(IdNext, &TSonavertDlgClient::CmNext),
     Command<TSonavertDlgClient>(IdPrev, &TSonavertDlgClient::CmPrev),
@@ -219,6 +213,19 @@ void TSonavertDlgClient::RefreshCaption() {
 void TSonavertDlgClient::ShowBusy() {
     Display.SetDisplayText(Texts::Working);
     SetButtons(false, false);
+}
+
+void TSonavertDlgClient::CmPlayList() {
+    if (!App->NoStop)
+        CmStop();
+    // The editor changes or replaces the application's list; nothing comes back from it.
+    TPlayListDialog(this, TPlayListDialog::ResourceId).Execute();
+    if (!Midi->IsOpen)
+        SetButtons(true, false);
+    if (RandomMode)
+        NextIndex = RandomIndex(-1);
+    RefreshCaption();
+    History->Clear();
 }
 
 void TSonavertDlgClient::CmPlay() {

@@ -42,6 +42,8 @@ public:
     void CleanupWindow() override;
     bool Dispatch(TMessage& message) override;
 
+    // Runs the play-list editor; playback stops first unless NoStop is on.
+    void CmPlayList();
     void CmPlay();
     void CmNext();
     void CmPrev();

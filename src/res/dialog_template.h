@@ -25,6 +25,8 @@ inline constexpr unsigned CS_NOTABSTOP = 0x0010; // not reached with Tab
 inline constexpr unsigned CS_CENTER = 0x0020;    // centred text
 inline constexpr unsigned CS_RIGHT = 0x0040;     // right-aligned text
 inline constexpr unsigned CS_SUNKEN = 0x0080;    // a sunken edge
+inline constexpr unsigned CS_TOGGLESEL = 0x0100; // a list box whose clicks toggle items
+inline constexpr unsigned CS_ETCHED = 0x0200;    // an etched frame drawn behind the others
 
 struct ControlTemplate {
     int Id;
@@ -42,6 +44,9 @@ struct DialogTemplate {
     int FontPoints;
     std::span<const ControlTemplate> Controls;
 };
+
+// The play-list editor's template (dialog_playlist.cpp).
+std::span<const DialogTemplate> PlayListDialogTemplates();
 
 // The template with this resource id, or null.
 const DialogTemplate* FindDialogTemplate(int id);

@@ -1,10 +1,8 @@
 // Dropping files on the player: one play list replaces the list and starts it; anything else
 // is refused with a message and changes nothing.
+#include "drop_files.h"
 #include "player_fixture.h"
 
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <filesystem>
 
 namespace {
@@ -13,18 +11,7 @@ using Ids = TSonavertDlgClient;
 
 class PlayerDrop : public PlayerTest {
 protected:
-    void Drop(const std::vector<std::string>& paths) {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const std::string& path : paths)
-            urls << QUrl::fromLocalFile(QString::fromStdString(path));
-        mime.setUrls(urls);
-        // Qt routes a drop only from a real drag, which a headless test has no way to make; the
-        // event goes to the window's own handling, as Qt hands it over.
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        EXPECT_TRUE(Player().HandleEvent(&drop));
-        EXPECT_TRUE(drop.isAccepted());
-    }
+    void Drop(const std::vector<std::string>& paths) { EXPECT_TRUE(DropFiles(Player(), paths)); }
 
     // A second list, "Jazz", of two songs other than the first list's.
     std::string OtherList(const std::string& name) {

@@ -34,6 +34,13 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
+std::string TouchFile(const TempDir& dir, std::string_view name) {
+    const std::string path = dir.File(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteBytes(path, "");
+    return path;
+}
+
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

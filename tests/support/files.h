@@ -21,6 +21,8 @@ private:
 };
 
 void WriteBytes(const std::string& path, std::string_view bytes);
+// Makes an empty file at name inside dir, with the folders on its way; answers its path.
+std::string TouchFile(const TempDir& dir, std::string_view name);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 

@@ -1,8 +1,10 @@
-// Answers every message box with OK and keeps what it showed.
+// Answers every message box and keeps what it showed: with the answers a test queued in
+// Answers, in order, and with OK once they run out.
 #pragma once
 
 #include "platform/window/message_box.h"
 
+#include <deque>
 #include <vector>
 
 class RecordedBoxes {
@@ -10,7 +12,11 @@ public:
     RecordedBoxes() {
         Previous = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
             Shown.push_back(request);
-            return IDOK;
+            if (Answers.empty())
+                return IDOK;
+            const int answer = Answers.front();
+            Answers.pop_front();
+            return answer;
         });
     }
     ~RecordedBoxes() { SetMessageBoxHandler(Previous); }
@@ -18,6 +24,7 @@ public:
     RecordedBoxes& operator=(const RecordedBoxes&) = delete;
 
     std::vector<MessageBoxRequest> Shown;
+    std::deque<int> Answers;
 
 private:
     MessageBoxHandler Previous;

@@ -44,14 +44,18 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(text, container);
         edit->setReadOnly(control.Style & CS_READONLY);
+        // Edit controls take no drops, so files dropped on one reach the dialog around it.
+        edit->setAcceptDrops(false);
         QObject::connect(edit, &QLineEdit::textChanged, container,
                          [onCommand, id] { onCommand(id, EN_CHANGE); });
         return edit;
     }
     case ControlKind::ListBox: {
         auto* list = new QListWidget(container);
-        list->setSelectionMode((control.Style & CS_MULTISEL) ? QAbstractItemView::ExtendedSelection
-                                                             : QAbstractItemView::SingleSelection);
+        list->setSelectionMode((control.Style & CS_TOGGLESEL) ? QAbstractItemView::MultiSelection
+                               : (control.Style & CS_MULTISEL)
+                                   ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
         QObject::connect(list, &QListWidget::itemSelectionChanged, container,
                          [onCommand, id] { onCommand(id, LBN_SELCHANGE); });
         return list;
@@ -60,7 +64,11 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
     case ControlKind::Icon:
     default: {
         auto* label = new QLabel(control.Kind == ControlKind::Icon ? QString() : text, container);
-        if (control.Style & CS_SUNKEN)
+        if (control.Style & CS_ETCHED) {
+            // A frame around other controls: behind them, and no obstacle to their clicks.
+            label->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        } else if (control.Style & CS_SUNKEN)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         else if (control.Style & CS_BORDER)
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -109,6 +117,8 @@ QHash<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget* contai
         widget->setObjectName(QString::number(control.Id));
         if (control.Id > 0)
             controls.insert(control.Id, widget);
+        if (control.Style & CS_ETCHED)
+            widget->lower();
     }
     return controls;
 }

@@ -26,7 +26,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && event->modifiers() == Qt::NoModifier) {
-            // Enter presses the default button; without one it is OK.
+            // Enter presses the push button that has the focus, else the default button;
+            // without either it is OK.
+            if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+                focused && focused->isEnabled()) {
+                focused->click();
+                return;
+            }
             for (auto* button : findChildren<QPushButton*>()) {
                 if (button->isDefault() && button->isEnabled() && button->isVisible()) {
                     button->click();

@@ -1,0 +1,26 @@
+// The play-list editor's texts: UTF-8 bytes, the code page of this system. The dialog's own
+// control texts live with its template (dialog_playlist.cpp).
+#pragma once
+
+namespace PlayListTexts {
+
+// The caption, with the list's file name put in; the blank stays when there is none.
+inline constexpr char CaptionFormat[] = "演奏リスト %s";
+
+inline constexpr char SavePrompt[] = "保存しますか？";
+inline constexpr char SavePromptCaption[] = "内容が変更されています";
+inline constexpr char NoHelp[] = "ヘルプはまだ無い";
+
+// Adding songs.
+inline constexpr char ListFull[] = "これ以上ファイルを追加できません";
+// With the folder's path in front; the text ends in a line break.
+inline constexpr char CannotAccess[] = " はアクセスできません\n";
+inline constexpr char NotMidiFile[] = "ドロップされたファイルはMIDIファイルではありません";
+
+// The file dialogs: pairs of description and pattern, each piece followed by "|".
+inline constexpr char ListFileFilter[] = "MIDI DATAﾌｧｲﾙ (*.mdd)|*.mdd|すべてのﾌｧｲﾙ (*.*)|*.*|";
+inline constexpr char ListFileExtension[] = "mdd";
+inline constexpr char MidiFileFilter[] = "MIDIファイル (*.mid;*.rmi)|*.mid;*.rmi|";
+inline constexpr char MidiFileExtension[] = "mid";
+
+} // namespace PlayListTexts
