@@ -45,3 +45,6 @@ struct DialogTemplate {
 
 // The template with this resource id, or null.
 const DialogTemplate* FindDialogTemplate(int id);
+
+// The settings sheet's pages, 2, 3 and 4.
+std::span<const DialogTemplate> SettingsDialogs();

@@ -23,6 +23,7 @@ constexpr DialogTemplate PlayerDialog = {2000, "", 313, 37, "ＭＳ ゴシック
 const DialogTemplate* FindDialogTemplate(int id) {
     const std::span<const DialogTemplate> groups[] = {
         std::span<const DialogTemplate>(&PlayerDialog, 1),
+        SettingsDialogs(),
     };
     for (const auto& group : groups) {
         for (const DialogTemplate& dialog : group) {
