@@ -8,8 +8,8 @@ namespace {
 // Gothic faces of this system.
 constexpr ControlTemplate DisplayControls[] = {
     {106, ControlKind::GroupBox, "ディスプレイ", 16, 4, 212, 92},
-    {102, ControlKind::PushButton, "背景の色(&B)", 42, 36, 58, 14},
-    {103, ControlKind::PushButton, "テキストの色(&T)", 146, 36, 58, 14},
+    {102, ControlKind::PushButton, "背景の色(&B)", 40, 36, 60, 14},
+    {103, ControlKind::PushButton, "テキストの色(&T)", 144, 36, 60, 14},
     {101, ControlKind::Edit, "表示サンプル", 30, 16, 183, 12, CS_BORDER | CS_CENTER | CS_NOTABSTOP},
     {104, ControlKind::CheckBox, "MIDIファイルタイトルを表示する(&D)", 28, 60, 136, 12},
     {105, ControlKind::CheckBox, "MIDIファイルネームを表示する(&N)", 28, 76, 132, 12},

@@ -122,6 +122,7 @@ QWidget* TPropertySheet::MakeWidget(QWidget* parentWidget) {
         auto* pushButton = new QPushButton(QString::fromUtf8(label), dialog);
         pushButton->setAutoDefault(false);
         pushButton->setMinimumSize(button.size());
+        pushButton->setObjectName(QString::number(id)); // as dialog templates name controls
         QObject::connect(pushButton, &QPushButton::clicked, dialog, [this, id] {
             TMessage message{WM_COMMAND, static_cast<std::uintptr_t>(id), 0};
             Dispatch(message);
