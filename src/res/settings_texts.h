@@ -2,10 +2,9 @@
 // buttons; UTF-8 bytes, the code page of this system.
 #pragma once
 
-// The buttons every property sheet carries.
+// The buttons every property sheet carries besides OK and Cancel (Texts::ButtonOk and
+// Texts::ButtonCancel).
 namespace SheetTexts {
-inline constexpr char ButtonOk[] = "OK";
-inline constexpr char ButtonCancel[] = "キャンセル";
 inline constexpr char ButtonApply[] = "適用(&A)";
 // Cancel becomes this once something applied can no longer be taken back.
 inline constexpr char ButtonClose[] = "閉じる";

@@ -3,6 +3,7 @@
 #include "platform/text/display_text.h"
 #include "platform/window/t_property_page.h"
 #include "res/settings_texts.h"
+#include "res/texts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -129,9 +130,9 @@ QWidget* TPropertySheet::MakeWidget(QWidget* parentWidget) {
         });
         return pushButton;
     };
-    OkButton = makeButton(SheetTexts::ButtonOk, IDOK);
+    OkButton = makeButton(Texts::ButtonOk, IDOK);
     OkButton->setDefault(true);
-    CancelButton = makeButton(SheetTexts::ButtonCancel, IDCANCEL);
+    CancelButton = makeButton(Texts::ButtonCancel, IDCANCEL);
     ApplyButton = makeButton(SheetTexts::ButtonApply, ID_APPLY_NOW);
     ApplyButton->setEnabled(false);
 
