@@ -1,5 +1,6 @@
 // The sonavert program: Qt, the fonts, and the pieces of the player that the lower layers
 // reach through hooks, then the program's own start.
+#include "app/desktop_integration.h"
 #include "app/program_entry.h"
 #include "app/song_message_route.h"
 #include "app/t_sdi_dec_frame.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
+    IntegrateWithDesktop();
     InstallFontSubstitutions();
     RouteSongMessages();
     TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
