@@ -1,7 +1,6 @@
 #include "platform/window/choose_file_dialog.h"
 
 #include "platform/text/display_text.h"
-#include "platform/window/qt_texts.h"
 
 #include <QFileDialog>
 #include <utility>
@@ -16,7 +15,6 @@ ChooseFileHandler& CurrentHandler() {
 } // namespace
 
 bool ShowChooseFileDialog(const ChooseFileRequest& request, std::string& path) {
-    UseJapaneseQtTexts();
     const QString chosen = QFileDialog::getOpenFileName(request.Owner, DisplayText(request.Caption),
                                                         PathToQt(request.InitialPath),
                                                         QString::fromUtf8(request.Filter.c_str()));

@@ -1,6 +1,5 @@
 #include "platform/window/color_dialog.h"
 
-#include "platform/window/qt_texts.h"
 #include "platform/window/win_types.h"
 
 #include <QColorDialog>
@@ -16,7 +15,6 @@ ColorDialogHandler& CurrentHandler() {
 } // namespace
 
 int ShowColorDialog(ChooseColorRequest& request) {
-    UseJapaneseQtTexts();
     // Qt keeps one table of custom colours for the process; each dialog gets the caller's.
     for (int i = 0; i < static_cast<int>(request.CustColors.size()); ++i)
         QColorDialog::setCustomColor(i, request.CustColors[static_cast<std::size_t>(i)].ToQColor());
