@@ -65,7 +65,6 @@ void TPropertySheet::RemovePage(TPropertyPage* page) {
     Pages.erase(at);
     if (index < Containers.size())
         Containers.erase(Containers.begin() + static_cast<std::ptrdiff_t>(index));
-    Changed.erase(page);
 }
 
 TPropertyPage* TPropertySheet::GetPage(int index) const {
@@ -184,7 +183,6 @@ void TPropertySheet::SelectPage(int index) {
 
 int TPropertySheet::Execute() {
     Result = IDCANCEL;
-    Changed.clear();
     if (!Create())
         return -1;
     static_cast<QDialog*>(GetHandle())->exec();
@@ -198,8 +196,7 @@ void TPropertySheet::EndSheet(int result) {
         dialog->done(result);
 }
 
-void TPropertySheet::PageChanged(TPropertyPage* page) {
-    Changed.insert(page);
+void TPropertySheet::PageChanged(TPropertyPage*) {
     if (ApplyButton && IsWindow())
         ApplyButton->setEnabled(true);
 }
@@ -219,7 +216,6 @@ bool TPropertySheet::ApplyPages() {
             return false;
         }
     }
-    Changed.clear();
     if (ApplyButton && IsWindow())
         ApplyButton->setEnabled(false);
     return true;

@@ -6,7 +6,6 @@
 
 #include "platform/window/t_window.h"
 
-#include <set>
 #include <vector>
 
 class QPushButton;
@@ -72,7 +71,6 @@ private:
 
     std::vector<TPropertyPage*> Pages;
     std::vector<QWidget*> Containers;
-    std::set<TPropertyPage*> Changed;
     QTabWidget* Tabs = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
