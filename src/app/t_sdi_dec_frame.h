@@ -9,10 +9,15 @@
 #include <functional>
 #include <memory>
 
-// What the frame needs of its client beyond a window.
+// What the frame and the application need of the frame's client, the player, beyond a window.
 class TFrameClient {
 public:
     virtual void RefreshCaption() = 0;
+    // The display strip's text composed anew, by the display mode now in the settings.
+    virtual void RefreshDisplay() = 0;
+    // New colours for the display strip, which repaints in them.
+    virtual void SetDisplayTextColor(TColor color) = 0;
+    virtual void SetDisplayBkColor(TColor color) = 0;
 
 protected:
     ~TFrameClient() = default;

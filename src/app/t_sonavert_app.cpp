@@ -56,6 +56,34 @@ void TSonavertApp::InitMainWindow() {
     SetMainWindow(std::move(frame));
 }
 
+namespace {
+
+// The player inside the main frame, when there is one.
+TFrameClient* Player(TApplication& app) {
+    auto* frame = dynamic_cast<TDecoratedFrame*>(app.GetMainWindow());
+    return frame ? dynamic_cast<TFrameClient*>(frame->GetClientWindow()) : nullptr;
+}
+
+} // namespace
+
+void TSonavertApp::ChangeTextColor(TColor color) {
+    TextColor = color;
+    if (TFrameClient* player = Player(*this))
+        player->SetDisplayTextColor(color);
+}
+
+void TSonavertApp::ChangeBkColor(TColor color) {
+    BkColor = color;
+    if (TFrameClient* player = Player(*this))
+        player->SetDisplayBkColor(color);
+}
+
+void TSonavertApp::ChangeDisplayMode(std::uint32_t mode) {
+    DisplayMode = mode;
+    if (TFrameClient* player = Player(*this))
+        player->RefreshDisplay();
+}
+
 bool TSonavertApp::CanClose() {
     const bool canClose = TApplication::CanClose();
     FramePosition position;

@@ -20,6 +20,12 @@ public:
     // Writes the settings whatever the answer; answers whether closing may go on.
     bool CanClose() override;
 
+    // The display settings: each is stored, and the player's display strip follows at once.
+    void ChangeTextColor(TColor color);
+    void ChangeBkColor(TColor color);
+    // The strip's text is composed anew by the new mode.
+    void ChangeDisplayMode(std::uint32_t mode);
+
     // The current play list, never null. The editor and the player's drop handling replace it
     // whole; everyone else reaches it through here at each use.
     std::unique_ptr<PlayListData> CurrentList;

@@ -10,6 +10,10 @@
 #include "res/pictures/pictures.h"
 #include "res/texts.h"
 #include "sequencer/t_midi.h"
+#include "settings/t_display_setting.h"
+#include "settings/t_play_setting.h"
+#include "settings/t_setting_sheet.h"
+#include "settings/t_sonavert_about.h"
 
 #include <cctype>
 #include <cstring>
@@ -54,6 +58,7 @@ const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
     Message<TSonavertDlgClient>(MM_MCINOTIFY, &TSonavertDlgClient::EvMciNotify),
     Command<TSonavertDlgClient>(IdPause, &TSonavertDlgClient::CmPause),
     Command<TSonavertDlgClient>(IdPlayMode, &TSonavertDlgClient::CmPlayMode),
+    Command<TSonavertDlgClient>(IdSetting, &TSonavertDlgClient::CmSetting),
     DropFiles<TSonavertDlgClient>(&TSonavertDlgClient::EvDropFiles),
 };
 
@@ -265,6 +270,23 @@ void TSonavertDlgClient::CmPause() {
 void TSonavertDlgClient::CmPlayMode() {
     RandomMode = !RandomMode;
     SetModeCaption();
+}
+
+void TSonavertDlgClient::CmSetting() {
+    // Made afresh on every press, so each opening starts from the settings as they are now.
+    TSettingSheet sheet(this);
+    TDisplaySetting display(&sheet);
+    TPlaySetting play(&sheet);
+    TSonavertAbout about(&sheet);
+    sheet.Execute();
+}
+
+void TSonavertDlgClient::SetDisplayTextColor(TColor color) {
+    Display.SetTextColor(color);
+}
+
+void TSonavertDlgClient::SetDisplayBkColor(TColor color) {
+    Display.SetBkColor(color);
 }
 
 void TSonavertDlgClient::EvMciNotify(std::uintptr_t code, std::intptr_t) {

@@ -50,11 +50,15 @@ public:
     void CmStop();
     void CmPause();
     void CmPlayMode();
+    // Runs the settings sheet; its pages change the settings and the strip themselves.
+    void CmSetting();
     void EvMciNotify(std::uintptr_t code, std::intptr_t deviceId);
     void EvDropFiles(TDropInfo drop);
 
     // The strip's text by the display mode, anew.
-    void RefreshDisplay();
+    void RefreshDisplay() override;
+    void SetDisplayTextColor(TColor color) override;
+    void SetDisplayBkColor(TColor color) override;
     // The main window's caption: the song's title while minimised, the list's otherwise.
     void RefreshCaption() override;
     void SetButtons(bool playEnabled, bool playing);

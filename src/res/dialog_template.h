@@ -50,3 +50,6 @@ std::span<const DialogTemplate> PlayListDialogTemplates();
 
 // The template with this resource id, or null.
 const DialogTemplate* FindDialogTemplate(int id);
+
+// The settings sheet's pages, 2, 3 and 4.
+std::span<const DialogTemplate> SettingsDialogs();

@@ -24,6 +24,7 @@ const DialogTemplate* FindDialogTemplate(int id) {
     const std::span<const DialogTemplate> groups[] = {
         std::span<const DialogTemplate>(&PlayerDialog, 1),
         PlayListDialogTemplates(),
+        SettingsDialogs(),
     };
     for (const auto& group : groups) {
         for (const DialogTemplate& dialog : group) {

@@ -1,6 +1,7 @@
 #include "platform/window/dialog_builder.h"
 
 #include "platform/window/win_types.h"
+#include "res/pictures/pictures.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -11,6 +12,14 @@
 #include <QPushButton>
 
 namespace {
+
+// An icon static shows its icon at the icon's own size, whatever size the template gives.
+constexpr int IconSize = 32;
+
+// The icon resource an icon static names by number; the program has one icon, 1001.
+QIcon IconResource(const char* name) {
+    return QString::fromUtf8(name ? name : "") == QLatin1String("1001") ? ProgramIcon() : QIcon();
+}
 
 int Scale(int units, int base, int divisor) {
     // Rounded to the nearest pixel, halves away from zero, as dialogs have always been laid out.
@@ -46,6 +55,8 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
         edit->setReadOnly(control.Style & CS_READONLY);
         // Edit controls take no drops, so files dropped on one reach the dialog around it.
         edit->setAcceptDrops(false);
+        if (control.Style & CS_CENTER)
+            edit->setAlignment(Qt::AlignCenter);
         QObject::connect(edit, &QLineEdit::textChanged, container,
                          [onCommand, id] { onCommand(id, EN_CHANGE); });
         return edit;
@@ -60,10 +71,14 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
                          [onCommand, id] { onCommand(id, LBN_SELCHANGE); });
         return list;
     }
+    case ControlKind::Icon: {
+        auto* label = new QLabel(container);
+        label->setPixmap(IconResource(control.Text).pixmap(QSize(IconSize, IconSize)));
+        return label;
+    }
     case ControlKind::Static:
-    case ControlKind::Icon:
     default: {
-        auto* label = new QLabel(control.Kind == ControlKind::Icon ? QString() : text, container);
+        auto* label = new QLabel(text, container);
         if (control.Style & CS_ETCHED) {
             // A frame around other controls: behind them, and no obstacle to their clicks.
             label->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -111,6 +126,8 @@ QHash<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget* contai
     for (const ControlTemplate& control : dialog.Controls) {
         QWidget* widget = MakeControl(control, container, onCommand);
         widget->setGeometry(units.Map(control.X, control.Y, control.W, control.H));
+        if (control.Kind == ControlKind::Icon)
+            widget->resize(IconSize, IconSize);
         widget->setEnabled(!(control.Style & CS_DISABLED));
         if (control.Style & CS_NOTABSTOP)
             widget->setFocusPolicy(Qt::ClickFocus);

@@ -1,0 +1,224 @@
+// The play settings page through the real sheet: AutoStart and NoStop, the reset box and the
+// reset file, and what reaches the store and the player.
+#include "settings_fixture.h"
+
+namespace {
+
+constexpr int NoStopBox = 101;
+constexpr int ResetBox = 102;
+constexpr int AutoStartBox = 104;
+constexpr int ResetFileButton = 107;
+constexpr int ResetFilePath = 108;
+
+class PlaySettingTest : public SettingsTest {
+protected:
+    void StoreText(const char* name, const std::string& text) {
+        MReg reg(SettingsKeyPath);
+        reg.WriteText(name, text.c_str());
+    }
+    // The reset and song starts among the sequencer calls since the last look.
+    std::vector<std::string> ResetsAndOpens() {
+        std::vector<std::string> seen;
+        for (const std::string& call : Service.Take()) {
+            if (call.rfind("midiOutReset", 0) == 0)
+                seen.push_back("reset");
+            else if (call.rfind("open sequencer ", 0) == 0)
+                seen.push_back(call.substr(call.rfind('/') + 1));
+        }
+        return seen;
+    }
+};
+
+TEST_F(PlaySettingTest, OkWithoutShowingThePlayTabLeavesAutoStartAndNoStop) {
+    MakeList(1);
+    Start();
+    App->AutoStart = true;
+    App->NoStop = true;
+    Settings([&](SheetDriver& sheet) {
+        sheet.Ok()->click();
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    EXPECT_TRUE(App->AutoStart);
+    EXPECT_TRUE(App->NoStop);
+}
+
+TEST_F(PlaySettingTest, ShowingThePlayTabAloneEnablesApplyAndOkWritesTheBoxesBackUnchanged) {
+    const struct {
+        bool AutoStart, NoStop;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    MakeList(1);
+    Start();
+    for (const auto& c : cases) {
+        App->AutoStart = c.AutoStart;
+        App->NoStop = c.NoStop;
+        Settings([&](SheetDriver& sheet) {
+            EXPECT_FALSE(sheet.Apply()->isEnabled());
+            sheet.Select(PlayTab);
+            EXPECT_TRUE(sheet.Apply()->isEnabled());
+            EXPECT_EQ(sheet.Box(PlayTab, AutoStartBox)->isChecked(), c.AutoStart);
+            EXPECT_EQ(sheet.Box(PlayTab, NoStopBox)->isChecked(), c.NoStop);
+            sheet.Ok()->click();
+        });
+        EXPECT_EQ(App->AutoStart, c.AutoStart);
+        EXPECT_EQ(App->NoStop, c.NoStop);
+    }
+}
+
+TEST_F(PlaySettingTest, AutoStartIsSetAtOnceByApplyAndNoStopByOk) {
+    MakeList(2);
+    Start();
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        sheet.Click(PlayTab, AutoStartBox);
+        EXPECT_FALSE(App->AutoStart) << "nothing changes before Apply";
+        sheet.Apply()->click();
+        EXPECT_TRUE(App->AutoStart);
+        EXPECT_TRUE(sheet.IsOpen());
+        sheet.Click(PlayTab, NoStopBox);
+        sheet.Ok()->click();
+    });
+    EXPECT_TRUE(App->NoStop);
+    EXPECT_TRUE(Started().empty()) << "AutoStart only counts at the next start";
+    App->CanClose();
+    EXPECT_EQ(StoredNumber("AutoStart"), 1u);
+    EXPECT_EQ(StoredNumber("NoStop"), 1u);
+}
+
+TEST_F(PlaySettingTest, TheResetBoxIsTickedOnlyWhenTheModeIsOnAndAFileIsNamed) {
+    const struct {
+        bool Mode;
+        const char* File;
+        bool Ticked;
+    } cases[] = {{true, "", false},
+                 {false, "/r/reset.mid", false},
+                 {true, "/r/reset.mid", true},
+                 {false, "", false}};
+    MakeList(1);
+    Start();
+    for (const auto& c : cases) {
+        App->ResetMode = c.Mode;
+        std::strcpy(App->ResetFile, c.File);
+        Settings([&](SheetDriver& sheet) {
+            sheet.Select(PlayTab);
+            EXPECT_EQ(sheet.Box(PlayTab, ResetBox)->isChecked(), c.Ticked) << c.Mode << c.File;
+            EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), *c.File ? c.File : "（なし）");
+            sheet.Cancel()->click();
+        });
+    }
+}
+
+TEST_F(PlaySettingTest, TheResetBoxAndFileReachTheStoreAtCloseAndTheResetRunsBeforeEachSong) {
+    MakeList(2);
+    const std::string resetFile = Song("gs reset.mid", "");
+    Start();
+    Files.Answers = {resetFile};
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        // Without a reset file the box asks for one.
+        sheet.Click(PlayTab, ResetBox);
+        ASSERT_EQ(Files.Asked.size(), 1u);
+        EXPECT_EQ(Files.Asked[0].Caption, "リセットファイルの選択");
+        EXPECT_NE(Files.Asked[0].Filter.find("*.mid"), std::string::npos);
+        EXPECT_EQ(Files.Asked[0].Owner, sheet.Page(PlayTab));
+        EXPECT_TRUE(sheet.Box(PlayTab, ResetBox)->isChecked());
+        EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), QString::fromStdString(resetFile));
+        EXPECT_FALSE(App->ResetEnabled()) << "nothing changes before Apply";
+        sheet.Ok()->click();
+    });
+    EXPECT_TRUE(App->ResetMode);
+    EXPECT_EQ(std::string(App->ResetFile), resetFile);
+    Service.Take();
+    Press(TSonavertDlgClient::IdPlay);
+    Notify();
+    EXPECT_EQ(ResetsAndOpens(),
+              (std::vector<std::string>{"reset", "song0.mid", "reset", "song1.mid"}));
+    App->CanClose();
+    EXPECT_EQ(StoredNumber("ResetMode"), 1u);
+    EXPECT_EQ(StoredText("ResetFile"), resetFile);
+}
+
+TEST_F(PlaySettingTest, TheResetBoxDoesNotStayTickedWithoutAFile) {
+    MakeList(1);
+    Start();
+    App->ResetMode = true; // on, but with no file the reset never runs
+    Files.Answers = {std::nullopt};
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        EXPECT_FALSE(sheet.Box(PlayTab, ResetBox)->isChecked());
+        sheet.Click(PlayTab, ResetBox);
+        EXPECT_EQ(Files.Asked.size(), 1u);
+        EXPECT_FALSE(sheet.Box(PlayTab, ResetBox)->isChecked());
+        sheet.Ok()->click();
+    });
+    EXPECT_FALSE(App->ResetMode) << "the box as shown is what is stored";
+    EXPECT_STREQ(App->ResetFile, "");
+}
+
+TEST_F(PlaySettingTest, ClearingTheResetBoxTurnsTheModeOffAndKeepsTheFile) {
+    StoreNumber("ResetMode", 1);
+    StoreText("ResetFile", "/r/reset.mid");
+    MakeList(1);
+    Start();
+    ASSERT_TRUE(App->ResetEnabled());
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        sheet.Click(PlayTab, ResetBox);
+        sheet.Ok()->click();
+    });
+    EXPECT_TRUE(Files.Asked.empty()) << "clearing asks for nothing";
+    EXPECT_FALSE(App->ResetMode);
+    EXPECT_STREQ(App->ResetFile, "/r/reset.mid");
+    App->CanClose();
+    EXPECT_EQ(StoredNumber("ResetMode"), 0u);
+    EXPECT_EQ(StoredText("ResetFile"), "/r/reset.mid");
+}
+
+TEST_F(PlaySettingTest, TheResetFileButtonOpensOnTheFileAndRefusesAPathThatDoesNotFit) {
+    StoreNumber("ResetMode", 1);
+    StoreText("ResetFile", "/r/reset.mid");
+    MakeList(1);
+    Start();
+    const std::string tooLong = "/" + std::string(259, 'x');
+    Files.Answers = {tooLong, "/r/other.mid", std::nullopt};
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        sheet.Click(PlayTab, ResetFileButton);
+        EXPECT_EQ(Files.Asked.at(0).InitialPath, "/r/reset.mid");
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Caption, "Sonavert");
+        EXPECT_EQ(Boxes.Shown[0].Style, MB_ICONWARNING);
+        EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), "/r/reset.mid");
+        sheet.Click(PlayTab, ResetFileButton);
+        EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), "/r/other.mid");
+        sheet.Click(PlayTab, ResetFileButton); // cancelled: the choice stays
+        EXPECT_EQ(Files.Asked.at(2).InitialPath, "/r/other.mid");
+        EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), "/r/other.mid");
+        EXPECT_STREQ(App->ResetFile, "/r/reset.mid") << "nothing changes before Apply";
+        sheet.Cancel()->click();
+    });
+    EXPECT_STREQ(App->ResetFile, "/r/reset.mid") << "Cancel drops the choice";
+    Files.Answers = {"/r/other.mid"};
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        sheet.Click(PlayTab, ResetFileButton);
+        sheet.Ok()->click();
+    });
+    EXPECT_STREQ(App->ResetFile, "/r/other.mid");
+    EXPECT_TRUE(App->ResetMode);
+}
+
+TEST_F(PlaySettingTest, ASecondShowingOfTheTabKeepsTheBoxesAsTheUserLeftThem) {
+    MakeList(1);
+    Start();
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        sheet.Click(PlayTab, AutoStartBox);
+        sheet.Select(AboutTab);
+        sheet.Select(PlayTab);
+        EXPECT_TRUE(sheet.Box(PlayTab, AutoStartBox)->isChecked());
+        sheet.Cancel()->click();
+    });
+    EXPECT_FALSE(App->AutoStart);
+}
+
+} // namespace
