@@ -108,7 +108,7 @@ MciError FluidEngine::Start(const SequencerSettings& settings, std::string& deta
         if (error != MCIERR_NONE)
             return error;
     }
-    if (Driver == nullptr)
+    if (!Started())
         return OpenDriver(settings);
     return MCIERR_NONE;
 }
@@ -155,6 +155,24 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
 }
 
 bool FluidEngine::TryDriver(const std::string& name, const std::string& device) {
+    if (name == "file") {
+        char* defaultName = nullptr;
+        std::string path = device;
+        if (path.empty() &&
+            fluid_settings_dupstr(Settings, "audio.file.name", &defaultName) == FLUID_OK &&
+            defaultName != nullptr)
+            path = defaultName;
+        fluid_free(defaultName);
+        double rate = 44100;
+        int period = 64;
+        fluid_settings_getnum(Settings, "synth.sample-rate", &rate);
+        fluid_settings_getint(Settings, "audio.period-size", &period);
+        File = FileOutput::Open(path, static_cast<int>(rate), period, &FluidEngine::Render, this);
+        if (!File)
+            return false;
+        DriverName = name;
+        return true;
+    }
     if (fluid_settings_setstr(Settings, "audio.driver", name.c_str()) != FLUID_OK)
         return false;
     if (!device.empty()) {
@@ -203,6 +221,7 @@ void FluidEngine::Shutdown() {
     if (Driver != nullptr)
         delete_fluid_audio_driver(Driver);
     Driver = nullptr;
+    File.reset();
     if (SynthPtr != nullptr)
         delete_fluid_synth(SynthPtr);
     SynthPtr = nullptr;

@@ -2,11 +2,12 @@
 // Made piece by piece on first use and kept; a piece that failed is tried again next time.
 //
 // The audio driver calls back into us for every block (callback mode), and each block is
-// rendered under RenderLock. Whatever must not meet the audio thread halfway (making and
-// freeing players, stopping one and silencing the synth) is done holding the same lock, so
-// the audio thread sees it whole, between two blocks.
+// rendered under RenderLock. The "file" driver is our own FileOutput, for the same reason. Whatever
+// must not meet the audio thread halfway (making and freeing players, stopping one and silencing
+// the synth) is done holding the same lock, so the audio thread sees it whole, between two blocks.
 #pragma once
 
+#include "platform/mci/file_output.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/sequencer_settings.h"
 
@@ -46,7 +47,7 @@ public:
     // Makes whatever is still missing: the synthesiser, the SoundFont, the audio driver.
     // On an error detail names the SoundFont places searched or the file that failed.
     MciError Start(const SequencerSettings& settings, std::string& detail);
-    bool Started() const { return Driver != nullptr; }
+    bool Started() const { return Driver != nullptr || File != nullptr; }
     // Stops the audio thread and frees everything. The client's players must be gone.
     void Shutdown();
 
@@ -77,6 +78,7 @@ private:
     fluid_settings_t* Settings = nullptr;
     fluid_synth_t* SynthPtr = nullptr;
     fluid_audio_driver_t* Driver = nullptr;
+    std::unique_ptr<FileOutput> File; // the "file" driver, ours
     bool SoundFontLoaded = false;
     int Loads = 0;
     std::string DriverName;
