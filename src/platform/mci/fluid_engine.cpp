@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,8 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
             std::fill_n(out[i], len, 0.0f);
     }
     int result = FLUID_OK;
+    for (int i = 0; i < 100 && self->Waiting.load() > 0; ++i)
+        std::this_thread::yield();
     {
         std::lock_guard<std::mutex> lock(self->Lock);
         // Reverb and chorus are mixed into the two outputs.

@@ -13,6 +13,7 @@
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,7 +53,15 @@ public:
     void Shutdown();
 
     fluid_synth_t* Synth() const { return SynthPtr; }
-    std::mutex& RenderLock() { return Lock; }
+    // RenderLock for the UI thread. The audio thread steps aside for it between two blocks,
+    // which matters for an output that never waits (the null device), where it would take
+    // the lock straight back after every block.
+    std::unique_lock<std::mutex> Hold() {
+        Waiting.fetch_add(1);
+        std::unique_lock<std::mutex> lock(Lock);
+        Waiting.fetch_sub(1);
+        return lock;
+    }
 
     // How many times a SoundFont was loaded since the engine was last shut down.
     int SoundFontLoads() const { return Loads; }
@@ -82,7 +91,8 @@ private:
     bool SoundFontLoaded = false;
     int Loads = 0;
     std::string DriverName;
-    std::mutex Lock;
+    std::mutex Lock; // RenderLock
+    std::atomic<int> Waiting{0};
     std::mutex ObserverLock;
     RenderObserver Observer;
 };

@@ -28,6 +28,10 @@ TEST_F(ServiceTest, ASongPlaysToItsEndWithOneSuccessfulNotice) {
         {"song.rmi", Smf::Rmid(Smf::Song(3))},
         {"format0.mid", Smf::File({Track().NoteOn(0, 0, 60).NoteOff(240, 0, 60).End()}, 96, 0)},
         {"empty.mid", Smf::File({Track().End()})},
+        {"chunks.mid", Smf::Header(1, 1, 480) + "XFIH" + Smf::Big(6, 4) + "------" +
+                           Track().NoteOn(0, 0, 60).NoteOff(480, 0, 60).End().Chunk() + "XFKM" +
+                           Smf::Big(0, 4)},
+        {"no-events.mid", Smf::Header(1, 1, 480) + "MTrk" + Smf::Big(0, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
