@@ -59,10 +59,13 @@ MciError FluidMciService::Open(const char* deviceType, const char* element, MciD
     const MciError checked = MidiFile::Load(element, smf);
     if (checked != MCIERR_NONE)
         return checked;
+    return OpenUnchecked(smf, deviceId);
+}
+
+MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& deviceId) {
     const MciError started = StartEngine();
     if (started != MCIERR_NONE)
         return started;
-
     auto song = std::make_unique<Song>();
     song->Service = this;
     song->Id = NextId;
