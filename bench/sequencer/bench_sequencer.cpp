@@ -86,41 +86,54 @@ MciDeviceId Open(const std::string& path) {
     return id;
 }
 
-void SynthesisCost(const std::string& song, const std::string& tiny) {
-    std::vector<double> ours;
-    for (int rep = 0; rep < 5; ++rep) {
-        const MciDeviceId id = Open(song);
-        TimedWindow window;
-        FrameClock clock(false);
-        const double cpu = Bench::ProcessCpu();
-        const std::int64_t frames = clock.Frames.load();
-        Service().Play(id, &window);
-        window.WaitForNotices(1, 120000);
-        const double used = Bench::ProcessCpu() - cpu;
-        ours.push_back(used / ((clock.Frames.load() - frames) / Bench::SampleRate));
-        Service().Close(id);
-    }
-    const auto cli = [&](const std::string& file, double& cpu, double& seconds) {
+// The command-line player's CPU seconds per audio second for one song, its start-up and
+// SoundFont load (its run on the tiny song) taken off; negative when a run failed.
+double PeerCost(const std::string& song, const std::string& tiny) {
+    const auto run = [&](const std::string& file, double& cpu, double& seconds) {
         const std::string out = Folder + "/out.wav";
-        const Bench::ChildResult run = Bench::RunChild(
+        const Bench::ChildResult child = Bench::RunChild(
             {"fluidsynth", "-ni", "-q", "-r", "44100", "-F", out, Bench::SoundFont, file});
-        cpu = run.CpuSeconds;
+        cpu = child.CpuSeconds;
         seconds = static_cast<double>(Bench::FileSize(out) - 44) / 4 / Bench::SampleRate;
-        return run.Ok;
+        return child.Ok;
     };
-    std::vector<double> peer;
-    for (int rep = 0; rep < 5; ++rep) {
-        double songCpu = 0, songSeconds = 0, tinyCpu = 0, tinySeconds = 0;
-        if (!cli(song, songCpu, songSeconds) || !cli(tiny, tinyCpu, tinySeconds))
-            continue;
-        // The tiny song's run is the start-up and SoundFont load, taken off.
-        peer.push_back((songCpu - tinyCpu) / (songSeconds - tinySeconds));
+    double songCpu = 0, songSeconds = 0, tinyCpu = 0, tinySeconds = 0;
+    if (!run(song, songCpu, songSeconds) || !run(tiny, tinyCpu, tinySeconds))
+        return -1;
+    return (songCpu - tinyCpu) / (songSeconds - tinySeconds);
+}
+
+// Ours, on the null device: the whole process's CPU while the song plays.
+double OurCost(const std::string& song) {
+    const MciDeviceId id = Open(song);
+    TimedWindow window;
+    FrameClock clock(false);
+    const double cpu = Bench::ProcessCpu();
+    const std::int64_t frames = clock.Frames.load();
+    Service().Play(id, &window);
+    window.WaitForNotices(1, 120000);
+    const double used = Bench::ProcessCpu() - cpu;
+    const double seconds = (clock.Frames.load() - frames) / Bench::SampleRate;
+    Service().Close(id);
+    return used / seconds;
+}
+
+void SynthesisCost(const std::string& song, const std::string& tiny) {
+    // Taken in turns, so that a busier or quieter moment of the machine falls on both.
+    std::vector<double> ours, peer, ratios;
+    for (int rep = 0; rep < 7; ++rep) {
+        const double o = OurCost(song);
+        const double p = PeerCost(song, tiny);
+        ours.push_back(o);
+        if (p > 0) {
+            peer.push_back(p);
+            ratios.push_back(o / p);
+        }
     }
-    const double o = Median(ours), p = Median(peer);
-    std::printf("synthesis cost (CPU s per audio s, median of 5)\n"
+    std::printf("synthesis cost (CPU s per audio s, median of 7, taken in turns)\n"
                 "  ours (null device)      %.4f\n  fluidsynth -F           %.4f\n"
-                "  ratio ours/peer         %.3f\n",
-                o, p, p > 0 ? o / p : 0.0);
+                "  ratio ours/peer         %.3f (median of the turns' ratios)\n",
+                Median(ours), Median(peer), Median(ratios));
 }
 
 void EndOfSong() {

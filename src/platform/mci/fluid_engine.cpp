@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -108,7 +109,7 @@ MciError FluidEngine::Start(const SequencerSettings& settings, std::string& deta
         if (error != MCIERR_NONE)
             return error;
     }
-    if (Driver == nullptr)
+    if (!Started())
         return OpenDriver(settings);
     return MCIERR_NONE;
 }
@@ -155,6 +156,24 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
 }
 
 bool FluidEngine::TryDriver(const std::string& name, const std::string& device) {
+    if (name == "file") {
+        char* defaultName = nullptr;
+        std::string path = device;
+        if (path.empty() &&
+            fluid_settings_dupstr(Settings, "audio.file.name", &defaultName) == FLUID_OK &&
+            defaultName != nullptr)
+            path = defaultName;
+        fluid_free(defaultName);
+        double rate = 44100;
+        int period = 64;
+        fluid_settings_getnum(Settings, "synth.sample-rate", &rate);
+        fluid_settings_getint(Settings, "audio.period-size", &period);
+        File = FileOutput::Open(path, static_cast<int>(rate), period, &FluidEngine::Render, this);
+        if (!File)
+            return false;
+        DriverName = name;
+        return true;
+    }
     if (fluid_settings_setstr(Settings, "audio.driver", name.c_str()) != FLUID_OK)
         return false;
     if (!device.empty()) {
@@ -180,6 +199,8 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
             std::fill_n(out[i], len, 0.0f);
     }
     int result = FLUID_OK;
+    for (int i = 0; i < 100 && self->Waiting.load() > 0; ++i)
+        std::this_thread::yield();
     {
         std::lock_guard<std::mutex> lock(self->Lock);
         // Reverb and chorus are mixed into the two outputs.
@@ -203,6 +224,7 @@ void FluidEngine::Shutdown() {
     if (Driver != nullptr)
         delete_fluid_audio_driver(Driver);
     Driver = nullptr;
+    File.reset();
     if (SynthPtr != nullptr)
         delete_fluid_synth(SynthPtr);
     SynthPtr = nullptr;

@@ -2,16 +2,18 @@
 // Made piece by piece on first use and kept; a piece that failed is tried again next time.
 //
 // The audio driver calls back into us for every block (callback mode), and each block is
-// rendered under RenderLock. Whatever must not meet the audio thread halfway (making and
-// freeing players, stopping one and silencing the synth) is done holding the same lock, so
-// the audio thread sees it whole, between two blocks.
+// rendered under RenderLock. The "file" driver is our own FileOutput, for the same reason. Whatever
+// must not meet the audio thread halfway (making and freeing players, stopping one and silencing
+// the synth) is done holding the same lock, so the audio thread sees it whole, between two blocks.
 #pragma once
 
+#include "platform/mci/file_output.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/sequencer_settings.h"
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,12 +48,20 @@ public:
     // Makes whatever is still missing: the synthesiser, the SoundFont, the audio driver.
     // On an error detail names the SoundFont places searched or the file that failed.
     MciError Start(const SequencerSettings& settings, std::string& detail);
-    bool Started() const { return Driver != nullptr; }
+    bool Started() const { return Driver != nullptr || File != nullptr; }
     // Stops the audio thread and frees everything. The client's players must be gone.
     void Shutdown();
 
     fluid_synth_t* Synth() const { return SynthPtr; }
-    std::mutex& RenderLock() { return Lock; }
+    // RenderLock for the UI thread. The audio thread steps aside for it between two blocks,
+    // which matters for an output that never waits (the null device), where it would take
+    // the lock straight back after every block.
+    std::unique_lock<std::mutex> Hold() {
+        Waiting.fetch_add(1);
+        std::unique_lock<std::mutex> lock(Lock);
+        Waiting.fetch_sub(1);
+        return lock;
+    }
 
     // How many times a SoundFont was loaded since the engine was last shut down.
     int SoundFontLoads() const { return Loads; }
@@ -77,10 +87,12 @@ private:
     fluid_settings_t* Settings = nullptr;
     fluid_synth_t* SynthPtr = nullptr;
     fluid_audio_driver_t* Driver = nullptr;
+    std::unique_ptr<FileOutput> File; // the "file" driver, ours
     bool SoundFontLoaded = false;
     int Loads = 0;
     std::string DriverName;
-    std::mutex Lock;
+    std::mutex Lock; // RenderLock
+    std::atomic<int> Waiting{0};
     std::mutex ObserverLock;
     RenderObserver Observer;
 };

@@ -59,15 +59,18 @@ MciError FluidMciService::Open(const char* deviceType, const char* element, MciD
     const MciError checked = MidiFile::Load(element, smf);
     if (checked != MCIERR_NONE)
         return checked;
+    return OpenUnchecked(smf, deviceId);
+}
+
+MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& deviceId) {
     const MciError started = StartEngine();
     if (started != MCIERR_NONE)
         return started;
-
     auto song = std::make_unique<Song>();
     song->Service = this;
     song->Id = NextId;
     {
-        std::lock_guard<std::mutex> lock(Synth.RenderLock());
+        const auto lock = Synth.Hold();
         song->Player = new_fluid_player(Synth.Synth());
         if (song->Player == nullptr)
             return MCIERR_FAILURE;
@@ -89,7 +92,7 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
     std::unique_ptr<QEvent> wake = NoticeRelay::MakeWake();
-    std::lock_guard<std::mutex> lock(Synth.RenderLock());
+    const auto lock = Synth.Hold();
     Claim(*song, MCI_NOTIFY_SUPERSEDED);
     fluid_player_play(song->Player);
     song->Wake = std::move(wake);
@@ -101,7 +104,7 @@ MciError FluidMciService::Pause(MciDeviceId deviceId) {
     Song* song = Find(deviceId);
     if (song == nullptr)
         return MCIERR_INVALID_DEVICE_ID;
-    std::lock_guard<std::mutex> lock(Synth.RenderLock());
+    const auto lock = Synth.Hold();
     Claim(*song, MCI_NOTIFY_ABORTED);
     Silence(*song);
     return MCIERR_NONE;
@@ -113,7 +116,7 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         return MCIERR_INVALID_DEVICE_ID;
     std::unique_ptr<Song> song;
     {
-        std::lock_guard<std::mutex> lock(Synth.RenderLock());
+        const auto lock = Synth.Hold();
         Claim(*found->second, MCI_NOTIFY_ABORTED);
         Silence(*found->second);
         // A player may only be freed while the synthesiser is not rendering.
@@ -146,7 +149,7 @@ MciError FluidMciService::OpenMidiOutput(MidiOutHandle& handle) {
 MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
     if (Outputs.count(handle) == 0 || !Synth.Started())
         return MCIERR_INVALID_DEVICE_ID;
-    std::lock_guard<std::mutex> lock(Synth.RenderLock());
+    const auto lock = Synth.Hold();
     fluid_synth_t* synth = Synth.Synth();
     const int channels = fluid_synth_count_midi_channels(synth);
     for (int channel = 0; channel < channels; ++channel) {
@@ -199,7 +202,7 @@ void FluidMciService::Rendered() {
 
 void FluidMciService::Shutdown() {
     {
-        std::lock_guard<std::mutex> lock(Synth.RenderLock());
+        const auto lock = Synth.Hold();
         for (auto& entry : Songs) {
             fluid_player_stop(entry.second->Player);
             delete_fluid_player(entry.second->Player);

@@ -45,6 +45,9 @@ public:
 
     // For tests and measures.
     FluidEngine& Engine() { return Synth; }
+    // Opens the bytes of a song as they are, without the file check, to see how the service
+    // meets a song that the player cannot read.
+    MciError OpenUnchecked(const std::string& smf, MciDeviceId& deviceId);
     // The device's tick as the audio thread last saw it; -1 before the first, or no device.
     int CurrentTick(MciDeviceId deviceId) const;
     // Closes every device and stops the engine; the next open starts it again.

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace MidiFile {
 namespace {
@@ -88,20 +87,14 @@ MciError ReadAll(const char* path, std::string& bytes) {
 
 } // namespace
 
-MciError Check(std::string_view file, std::string_view& smf) {
+MciError Check(std::string_view file, std::string& smf) {
     if (file.size() >= 12 && file.substr(0, 4) == "RIFF" && file.substr(8, 4) == "RMID") {
         std::string_view data;
         if (!RmidData(file, data))
             return MCIERR_NOT_MIDI_FILE;
-        const MciError error = SmfCheck::Check(data);
-        if (error == MCIERR_NONE)
-            smf = data;
-        return error;
+        return SmfCheck::Check(data, &smf);
     }
-    const MciError error = SmfCheck::Check(file);
-    if (error == MCIERR_NONE)
-        smf = file;
-    return error;
+    return SmfCheck::Check(file, &smf);
 }
 
 MciError Load(const char* path, std::string& smf) {
@@ -111,15 +104,7 @@ MciError Load(const char* path, std::string& smf) {
     const MciError error = ReadAll(path, bytes);
     if (error != MCIERR_NONE)
         return error;
-    std::string_view part;
-    const MciError checked = Check(bytes, part);
-    if (checked != MCIERR_NONE)
-        return checked;
-    if (part.size() == bytes.size())
-        smf = std::move(bytes);
-    else
-        smf.assign(part);
-    return MCIERR_NONE;
+    return Check(bytes, smf);
 }
 
 } // namespace MidiFile

@@ -14,9 +14,9 @@ namespace MidiFile {
 // Bigger files are refused: a song is kilobytes, and we hold it in memory twice.
 inline constexpr std::size_t MaxFileSize = 64u << 20;
 
-// Checks the bytes of a file. On success smf is the part to play: the whole of a Standard
-// MIDI File, or the data chunk of an RMID file.
-MciError Check(std::string_view file, std::string_view& smf);
+// Checks the bytes of a file. On success smf is what to play: the Standard MIDI File, or the
+// one in the data chunk of an RMID file, with its track chunks only (SmfCheck::Check).
+MciError Check(std::string_view file, std::string& smf);
 
 // Reads the file at path and checks it; on success smf holds the bytes to play.
 // MCIERR_FILE_NOT_FOUND when there is no such file, MCIERR_FILE_UNREADABLE when it cannot be

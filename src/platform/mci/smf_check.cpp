@@ -147,7 +147,7 @@ bool PrintableId(std::string_view id) {
 
 } // namespace
 
-MciError Check(std::string_view smf) {
+MciError Check(std::string_view smf, std::string* playable) {
     if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
         return MCIERR_NOT_MIDI_FILE;
     if (Big32(smf, 4) != 6)
@@ -155,10 +155,10 @@ MciError Check(std::string_view smf) {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(smf[at]); };
     if (byte(8) != 0 || byte(9) > 2)
         return MCIERR_NOT_MIDI_FILE;
-    const unsigned tracks = (unsigned{byte(10)} << 8) | byte(11);
-    if (tracks == 0)
+    const unsigned count = (unsigned{byte(10)} << 8) | byte(11);
+    if (count == 0)
         return MCIERR_NOT_MIDI_FILE;
-    if (tracks > MaxTracks)
+    if (count > MaxTracks)
         return MCIERR_UNSUPPORTED_MIDI_FILE;
     if (byte(12) & 0x80)
         return MCIERR_UNSUPPORTED_MIDI_FILE; // SMPTE time
@@ -167,7 +167,8 @@ MciError Check(std::string_view smf) {
 
     std::size_t pos = 14;
     unsigned found = 0;
-    while (found < tracks) {
+    std::string tracks;
+    while (found < count) {
         if (smf.size() - pos < 8)
             return MCIERR_NOT_MIDI_FILE;
         const std::string_view id = smf.substr(pos, 4);
@@ -179,11 +180,17 @@ MciError Check(std::string_view smf) {
             const MciError error = TrackReader(smf.substr(pos, length)).Read();
             if (error != MCIERR_NONE)
                 return error;
+            if (playable != nullptr)
+                tracks.append(smf.substr(pos - 8, length + 8));
             ++found;
         } else if (!PrintableId(id)) {
             return MCIERR_NOT_MIDI_FILE; // chunks of other kinds are passed over, junk is not
         }
         pos += length;
+    }
+    if (playable != nullptr) {
+        playable->assign(smf.substr(0, 14));
+        playable->append(tracks);
     }
     return MCIERR_NONE;
 }

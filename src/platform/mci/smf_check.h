@@ -7,6 +7,7 @@
 #include "platform/mci/mci.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace SmfCheck {
@@ -17,10 +18,12 @@ inline constexpr std::int64_t MaxTrackTicks = std::int64_t{1} << 30;
 // The most tracks the player can hold and count.
 inline constexpr unsigned MaxTracks = 127;
 
-// MCIERR_NONE for a file the player reads as we do; MCIERR_NOT_MIDI_FILE for something that
-// is not a MIDI file or is broken (cut short, zero tracks, events that run past their track,
-// a data byte with no status); MCIERR_UNSUPPORTED_MIDI_FILE for a sound file of a kind the
-// player cannot play (SMPTE time, more than MaxTracks tracks, 0xF7 escapes).
-MciError Check(std::string_view smf);
+// MCIERR_NONE for a file the player reads as we do, and then, when playable is given, the
+// bytes to hand it: the header and the track chunks, without chunks of other kinds (the
+// player cannot step over those: it takes the next chunk's name for a length); MCIERR_NOT_MIDI_FILE
+// for something that is not a MIDI file or is broken (cut short, zero tracks, events that run past
+// their track, a data byte with no status); MCIERR_UNSUPPORTED_MIDI_FILE for a sound file of a kind
+// the player cannot play (SMPTE time, more than MaxTracks tracks, 0xF7 escapes).
+MciError Check(std::string_view smf, std::string* playable = nullptr);
 
 } // namespace SmfCheck

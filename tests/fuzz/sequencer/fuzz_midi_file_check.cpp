@@ -1,11 +1,12 @@
 // The file check on any bytes: no crash, no read outside the bytes, no hang; what it hands
-// on lies inside the file.
+// on is itself a file that passes the check unchanged.
 #include "platform/mci/midi_file.h"
 
 #include "fuzz_seeds.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -15,10 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    std::string_view smf;
+    std::string smf;
     if (MidiFile::Check(file, smf) == MCIERR_NONE) {
-        if (smf.data() < file.data() || smf.data() + smf.size() > file.data() + file.size() ||
-            smf.substr(0, 4) != "MThd")
+        std::string again;
+        if (smf.size() > file.size() || smf.compare(0, 4, "MThd") != 0 ||
+            MidiFile::Check(smf, again) != MCIERR_NONE || again != smf)
             std::abort();
     }
     return 0;

@@ -28,6 +28,10 @@ TEST_F(ServiceTest, ASongPlaysToItsEndWithOneSuccessfulNotice) {
         {"song.rmi", Smf::Rmid(Smf::Song(3))},
         {"format0.mid", Smf::File({Track().NoteOn(0, 0, 60).NoteOff(240, 0, 60).End()}, 96, 0)},
         {"empty.mid", Smf::File({Track().End()})},
+        {"chunks.mid", Smf::Header(1, 1, 480) + "XFIH" + Smf::Big(6, 4) + "------" +
+                           Track().NoteOn(0, 0, 60).NoteOff(480, 0, 60).End().Chunk() + "XFKM" +
+                           Smf::Big(0, 4)},
+        {"no-events.mid", Smf::Header(1, 1, 480) + "MTrk" + Smf::Big(0, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -44,6 +48,33 @@ TEST_F(ServiceTest, ASongPlaysToItsEndWithOneSuccessfulNotice) {
         EXPECT_EQ(Service().Close(id), MCIERR_NONE);
         window.Linger(50);
         EXPECT_EQ(window.Notices.size(), 1u) << "a close after the end sends nothing more";
+    }
+}
+
+TEST_F(ServiceTest, ASongThePlayerCannotReadEndsWithAFailureNotice) {
+    // Never passes the file check; the player reads the chunk's name as a length and gives up.
+    const std::string unreadable = Smf::Header(1, 1, 480) + "XFIH" + Smf::Big(2, 4) + "--" +
+                                   Track().NoteOn(0, 0, 60).End(480).Chunk();
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        unsigned Expected;
+    };
+    const Case cases[] = {
+        {"unreadable", unreadable, MCI_NOTIFY_FAILURE},
+        {"readable", Smf::Song(1), MCI_NOTIFY_SUCCESSFUL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NoticeRecorder window;
+        MciDeviceId id = 0;
+        ASSERT_EQ(Service().OpenUnchecked(c.Bytes, id), MCIERR_NONE);
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        ASSERT_TRUE(window.WaitForNotices(1));
+        window.Linger();
+        ASSERT_EQ(window.Notices.size(), 1u);
+        EXPECT_EQ(window.Notices[0].Code, c.Expected);
+        Service().Close(id);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <sys/stat.h>
 
 namespace {
@@ -109,19 +111,26 @@ std::vector<Case> Cases() {
 TEST(MidiFileCheck, AnswersEachKindOfFile) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.Name);
-        std::string_view smf;
+        std::string smf;
         EXPECT_EQ(MidiFile::Check(c.Bytes, smf), c.Expected);
     }
 }
 
-TEST(MidiFileCheck, HandsOverTheSmfPart) {
+TEST(MidiFileCheck, HandsOverTheSmfWithItsTrackChunksOnly) {
     const std::string song = Smf::Song(2);
-    std::string_view smf;
-    ASSERT_EQ(MidiFile::Check(song, smf), MCIERR_NONE);
-    EXPECT_EQ(smf, song);
-    const std::string rmid = Smf::Rmid(song);
-    ASSERT_EQ(MidiFile::Check(rmid, smf), MCIERR_NONE);
-    EXPECT_EQ(smf, song);
+    // Chunks of other kinds before, between and after the tracks, as karaoke files have.
+    const std::string info = "XFIH" + Smf::Big(4, 4) + "abcd";
+    const std::string tail = "XFKM" + Smf::Big(2, 4) + "xy";
+    const std::string tracks = song.substr(14);
+    const std::size_t second = tracks.find("MTrk", 4);
+    const std::string mixed =
+        song.substr(0, 14) + info + tracks.substr(0, second) + info + tracks.substr(second) + tail;
+    const std::string cases[] = {song, Smf::Rmid(song), mixed, Smf::Rmid(mixed)};
+    for (const std::string& file : cases) {
+        std::string smf;
+        ASSERT_EQ(MidiFile::Check(file, smf), MCIERR_NONE);
+        EXPECT_EQ(smf, song);
+    }
 }
 
 TEST(MidiFileLoad, ReadsFilesAndNamesWhatIsWrong) {

@@ -1,0 +1,100 @@
+#include "platform/mci/file_output.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void Put16(std::string& out, unsigned value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+bool EndsWithWav(const std::string& path) {
+    if (path.size() < 4)
+        return false;
+    std::string end = path.substr(path.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == ".wav";
+}
+
+} // namespace
+
+std::unique_ptr<FileOutput> FileOutput::Open(const std::string& path, int sampleRate,
+                                             int periodSize, RenderFunction render, void* data) {
+    if (path.empty() || sampleRate <= 0 || periodSize <= 0)
+        return nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return nullptr;
+    return std::unique_ptr<FileOutput>(
+        new FileOutput(file, EndsWithWav(path), sampleRate, periodSize, render, data));
+}
+
+FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize,
+                       RenderFunction render, void* data)
+    : File(file), Wav(wav), SampleRate(sampleRate), PeriodSize(periodSize), Render(render),
+      Data(data) {
+    if (Wav)
+        WriteHeader(0);
+    Thread = std::thread([this] { Run(); });
+}
+
+FileOutput::~FileOutput() {
+    Stopping.store(true);
+    Thread.join();
+    if (Wav) {
+        std::fseek(File, 0, SEEK_SET);
+        WriteHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(Frames * 4, 0xFFFFFFF0u)));
+    }
+    std::fclose(File);
+}
+
+void FileOutput::WriteHeader(std::uint32_t dataBytes) {
+    std::string header = "RIFF";
+    Put32(header, 36 + dataBytes);
+    header += "WAVEfmt ";
+    Put32(header, 16);
+    Put16(header, 1); // integer samples
+    Put16(header, 2); // stereo
+    Put32(header, static_cast<std::uint32_t>(SampleRate));
+    Put32(header, static_cast<std::uint32_t>(SampleRate) * 4);
+    Put16(header, 4);
+    Put16(header, 16);
+    header += "data";
+    Put32(header, dataBytes);
+    std::fwrite(header.data(), 1, header.size(), File);
+}
+
+void FileOutput::Run() {
+    std::vector<float> left(static_cast<std::size_t>(PeriodSize));
+    std::vector<float> right(left.size());
+    std::vector<unsigned char> bytes(left.size() * 4);
+    const auto start = std::chrono::steady_clock::now();
+    while (!Stopping.load()) {
+        float* out[2] = {left.data(), right.data()};
+        Render(Data, PeriodSize, 0, nullptr, 2, out);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            for (int c = 0; c < 2; ++c) {
+                const float sample = std::clamp(out[c][i], -1.0f, 1.0f);
+                const auto value = static_cast<std::int16_t>(std::lrint(sample * 32767.0f));
+                bytes[i * 4 + c * 2] = static_cast<unsigned char>(value & 0xFF);
+                bytes[i * 4 + c * 2 + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+            }
+        }
+        if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
+            break; // a full disk ends the recording, not the song
+        Frames += static_cast<std::uint64_t>(PeriodSize);
+        std::this_thread::sleep_until(
+            start + std::chrono::duration<double>(static_cast<double>(Frames) / SampleRate));
+    }
+}

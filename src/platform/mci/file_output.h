@@ -1,0 +1,43 @@
+// The "file" audio output: the synthesiser's sound written to a file at real-time pace, as a
+// sound card would take it. FluidSynth's own file driver cannot call back into us for each
+// block, and every block must be rendered our way (FluidEngine::Render, under its lock).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+class FileOutput {
+public:
+    // The engine's block renderer, in the shape of FluidSynth's audio callback.
+    using RenderFunction = int (*)(void* data, int len, int nfx, float* fx[], int nout,
+                                   float* out[]);
+
+    // Creates path (a WAV file when the name ends in ".wav", else raw 16-bit little-endian
+    // stereo) and starts rendering into it; null when the file cannot be made.
+    static std::unique_ptr<FileOutput> Open(const std::string& path, int sampleRate, int periodSize,
+                                            RenderFunction render, void* data);
+    // Stops rendering, completes the WAV header and closes the file.
+    ~FileOutput();
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
+private:
+    FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize, RenderFunction render,
+               void* data);
+    void Run();
+    void WriteHeader(std::uint32_t dataBytes);
+
+    std::FILE* File;
+    bool Wav;
+    int SampleRate;
+    int PeriodSize;
+    RenderFunction Render;
+    void* Data;
+    std::uint64_t Frames = 0; // written by the thread, read after it ended
+    std::atomic<bool> Stopping{false};
+    std::thread Thread;
+};
