@@ -153,10 +153,12 @@ void EndOfSong() {
             Service().Close(id);
         }
         const double own = FluidEndState(path, Bench::SoundFont);
+        char ownText[64] = "never (30 s rendered)";
+        if (own >= 0)
+            std::snprintf(ownText, sizeof ownText, "%.0f ms", own * 1000.0);
         std::printf("  %-22s  ours %.2f ms   FluidSynth's own end state %s\n",
                     held ? "ends on a held chord" : "ends with notes off", Median(latency),
-                    own < 0 ? "never (30 s rendered)"
-                            : (std::to_string(own * 1000.0) + " ms").c_str());
+                    ownText);
     }
 }
 
