@@ -1,5 +1,6 @@
 // Qt's own dialogs and buttons speak Japanese once the program has joined the desktop, and
 // its windows name the installed desktop entry.
+#include "qt_threads.h"
 #include "app/desktop_integration.h"
 #include "files.h"
 
@@ -65,6 +66,7 @@ TEST_F(DesktopIntegration, StandardButtonsSpeakJapanese) {
 }
 
 TEST_F(DesktopIntegration, FileDialogSpeaksJapanese) {
+    SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS();
     const QStringList english = FileDialogTexts();
     ASSERT_TRUE(english.contains(QStringLiteral("Look in:"))) << english.join('|').toStdString();
     IntegrateWithDesktop();

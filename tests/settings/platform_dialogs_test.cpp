@@ -1,5 +1,6 @@
 // The real colour and file dialogs behind the seams, worked inside their own loops: what they
 // open on, what they answer, and the custom colours they are given each time.
+#include "qt_threads.h"
 #include "files.h"
 #include "platform/window/choose_file_dialog.h"
 #include "platform/window/color_dialog.h"
@@ -76,6 +77,7 @@ TEST(ColorDialog, TheSeamCanBeReplacedAndRestored) {
 }
 
 TEST(ChooseFileDialog, OpensOnTheGivenFileAndAnswersTheChosenPathAsBytes) {
+    SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS();
     TempDir dir;
     const std::string current = dir.File("リセット.mid");
     const std::string other = dir.File("その他.rmi");
@@ -98,6 +100,7 @@ TEST(ChooseFileDialog, OpensOnTheGivenFileAndAnswersTheChosenPathAsBytes) {
 }
 
 TEST(ChooseFileDialog, CancelAnswersFalseAndLeavesThePath) {
+    SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS();
     ChooseFileRequest request;
     WhenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     std::string path = "unchanged";

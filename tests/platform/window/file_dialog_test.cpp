@@ -1,5 +1,6 @@
 // The open and save dialogs: the settings record as Qt's dialog takes it, where a dialog
 // starts, and what comes back into the record's buffer.
+#include "qt_threads.h"
 #include "files.h"
 #include "platform/window/file_dialog.h"
 #include "recorded_file_dialogs.h"
@@ -33,6 +34,7 @@ TEST(FileDialog, FiltersBecomeQtNameFiltersWithTheShellsPatterns) {
 }
 
 TEST(FileDialog, TheQtDialogTakesTheRecordsSettings) {
+    SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS();
     TempDir dir;
     FileDialogRequest request;
     request.Kind = FileDialogKind::Open;
@@ -62,6 +64,7 @@ TEST(FileDialog, TheQtDialogTakesTheRecordsSettings) {
 }
 
 TEST(FileDialog, TheRealDialogAnswersThePathChosen) {
+    SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS();
     TempDir dir;
     WriteBytes(dir.File("song.mid"), "");
     FileDialogRequest request;

@@ -1,0 +1,16 @@
+// Qt's own file dialog watches folders from threads of Qt's own. The Qt libraries are not
+// built for ThreadSanitizer, which then reports their inner workings as races; tests that
+// open a real file dialog are left to the other builds, where they run in full.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS()                                                       \
+    GTEST_SKIP()                                                                                   \
+        << "the real file dialog runs Qt's own threads, which ThreadSanitizer cannot see into"
+#else
+#define SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS()                                                       \
+    do {                                                                                           \
+    } while (false)
+#endif
