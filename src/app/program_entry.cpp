@@ -60,9 +60,10 @@ int ProgramEntry(int argc, char** argv) {
     }
 
     TSonavertApp app;
+    // Ready for the desktop's close requests before anyone can find this player.
+    CloseRequests closing([&app] { CloseMainWindow(app); });
     // Two players started at the same moment: the one that did not get the name defers.
     if (!instance.Listen([&app] { ComeForward(app); }) && instance.BringRunningForward())
         return -1;
-    CloseRequests closing([&app] { CloseMainWindow(app); });
     return app.Run();
 }
