@@ -18,11 +18,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries the program links (Qt 6, FluidSynth, the C++ run time) are found by
-# dpkg-shlibdeps; what it loads or reads at run time is named here.
+# The shared libraries the program links (Qt 6, the C++ run time) are found by
+# dpkg-shlibdeps; what it opens or reads at run time (FluidSynth is opened at the first song)
+# is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic, qt6-translations-l10n")
+    "libfluidsynth3 (>= 2.2), timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
 
 include(CPack)
