@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
     InstallFontSubstitutions();
     RouteSongMessages();
     TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
-    TSDIDecFrame::ProgramIcon = [] { return ProgramIcon(); };
+    TSDIDecFrame::ProgramIcon = [] { return WindowIcon(); };
     return ProgramEntry(argc, argv);
 }

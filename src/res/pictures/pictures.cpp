@@ -2,6 +2,7 @@
 
 #include "res/pictures/picture_files.h"
 
+#include <QHash>
 #include <QString>
 
 namespace {
@@ -13,11 +14,27 @@ QString ResourcePath(const char* name) {
 } // namespace
 
 QImage LoadPicture(int id) {
+    // Decoded once: the eight player buttons each hold the two faces, and a copy of a QImage
+    // shares its pixels until one side changes them.
+    static QHash<int, QImage> decoded;
+    if (const auto found = decoded.constFind(id); found != decoded.cend())
+        return *found;
     for (const PictureFile& file : BitmapFiles) {
         if (file.Id == id)
-            return QImage(ResourcePath(file.Name), "BMP");
+            return *decoded.insert(id, QImage(ResourcePath(file.Name), "BMP"));
     }
     return QImage();
+}
+
+QIcon WindowIcon() {
+    // The window system is handed every size an icon has; the larger ones come from the
+    // installed icon theme, through the desktop entry.
+    QIcon icon;
+    for (int size : ProgramIconSizes) {
+        if (size <= 64)
+            icon.addFile(ResourcePath(ProgramIconPng).arg(size), QSize(size, size));
+    }
+    return icon;
 }
 
 QIcon ProgramIcon() {

@@ -21,3 +21,5 @@ QImage LoadPicture(int id);
 
 // Icon 1001 with all of its sizes.
 QIcon ProgramIcon();
+// Icon 1001 in the sizes a window's own icon needs (up to 64 pixels).
+QIcon WindowIcon();
