@@ -8,16 +8,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-void CopyText(char (&out)[260], std::string_view text) {
-    const std::size_t length = Utf8::CutPoint(text, sizeof out - 1);
-    std::memcpy(out, text.data(), length);
-    out[length] = '\0';
-}
-
-} // namespace
-
 TDisplayPanel::TDisplayPanel(TWindow* parent, int id) : TStatic(parent, id) {
     OwnPaint = true;
 }
@@ -37,11 +27,11 @@ void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
     std::string text = Text;
     DrawDisplayText(dc, GetHandle()->rect(), text, TextColor, BkColor);
     // An empty text was replaced by the notice, and the strip keeps the notice.
-    CopyText(Text, text);
+    Utf8::CopyCut(Text, sizeof Text, text);
 }
 
 void TDisplayPanel::SetDisplayText(const char* text) {
-    CopyText(Text, text ? text : "");
+    Utf8::CopyCut(Text, sizeof Text, text ? text : "");
     if (QWidget* widget = GetHandle())
         widget->repaint();
 }

@@ -22,18 +22,7 @@
 
 namespace {
 
-// Copies text into out (size bytes), cut between characters when it does not fit.
-void CopyCut(char* out, std::size_t size, std::string_view text) {
-    const std::size_t length = Utf8::CutPoint(text, size - 1);
-    std::memcpy(out, text.data(), length);
-    out[length] = '\0';
-}
-
-// The file-name part of a path: the text after its last folder separator.
-const char* FileNamePart(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
+using Utf8::CopyCut;
 
 // The sequencer's completion notice reaches the window as MM_MCINOTIFY.
 bool TranslateMciNotify(const QEvent* event, TMessage& message) {

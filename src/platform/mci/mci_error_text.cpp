@@ -44,10 +44,7 @@ bool WriteMciErrorText(MciError error, std::string_view detail, char* text, unsi
     std::string full = known ? known : MciTexts::UnknownError;
     if (error == MCIERR_NO_SOUNDFONT || error == MCIERR_BAD_SOUNDFONT)
         full.append(detail);
-    if (text != nullptr && length > 0) {
-        const std::size_t cut = Utf8::CutPoint(full, length - 1);
-        std::memcpy(text, full.data(), cut);
-        text[cut] = '\0';
-    }
+    if (text != nullptr && length > 0)
+        Utf8::CopyCut(text, length, full);
     return known != nullptr;
 }

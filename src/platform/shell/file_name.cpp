@@ -2,9 +2,13 @@
 
 #include <cstring>
 
-std::string UpperExtension(const char* path) {
+const char* FileNamePart(const char* path) {
     const char* slash = std::strrchr(path, '/');
-    const char* name = slash ? slash + 1 : path;
+    return slash ? slash + 1 : path;
+}
+
+std::string UpperExtension(const char* path) {
+    const char* name = FileNamePart(path);
     const char* dot = std::strrchr(name, '.');
     if (!dot)
         return std::string();

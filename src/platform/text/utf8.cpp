@@ -1,5 +1,7 @@
 #include "platform/text/utf8.h"
 
+#include <cstring>
+
 namespace Utf8 {
 namespace {
 
@@ -65,6 +67,13 @@ std::size_t CutPoint(std::string_view bytes, std::size_t limit) {
         cut = i;
     }
     return cut;
+}
+
+std::size_t CopyCut(char* out, std::size_t size, std::string_view text) {
+    const std::size_t length = CutPoint(text, size - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+    return length;
 }
 
 } // namespace Utf8

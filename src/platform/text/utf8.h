@@ -14,4 +14,8 @@ bool IsValid(std::string_view bytes);
 // For bytes that are not valid UTF-8 (older Shift-JIS texts) it is simply limit.
 std::size_t CutPoint(std::string_view bytes, std::size_t limit);
 
+// Copies text into out (size bytes, size > 0), cut at CutPoint(text, size - 1) and
+// NUL-terminated; answers the bytes copied.
+std::size_t CopyCut(char* out, std::size_t size, std::string_view text);
+
 } // namespace Utf8

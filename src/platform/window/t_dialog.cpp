@@ -1,6 +1,7 @@
 #include "platform/window/t_dialog.h"
 
 #include "platform/text/display_text.h"
+#include "platform/text/utf8.h"
 #include "platform/window/widget_text.h"
 
 #include <QDialog>
@@ -138,11 +139,7 @@ bool TDialog::Dispatch(TMessage& message) {
 unsigned TDialog::GetDlgItemText(int id, char* buffer, unsigned size) const {
     if (size == 0)
         return 0;
-    const std::string text = GetDlgItemText(id);
-    const auto length = static_cast<unsigned>(std::min<std::size_t>(text.size(), size - 1));
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-    return length;
+    return static_cast<unsigned>(Utf8::CopyCut(buffer, size, GetDlgItemText(id)));
 }
 
 std::string TDialog::GetDlgItemText(int id) const {

@@ -64,11 +64,7 @@ std::string TEdit::GetText() const {
 unsigned TEdit::GetText(char* buffer, unsigned size) const {
     if (size == 0)
         return 0;
-    const std::string text = GetText();
-    const auto length = static_cast<unsigned>(Utf8::CutPoint(text, size - 1));
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-    return length;
+    return static_cast<unsigned>(Utf8::CopyCut(buffer, size, GetText()));
 }
 
 void TEdit::SetText(const char* text) {
