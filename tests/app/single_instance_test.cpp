@@ -235,8 +235,10 @@ enum class Spoilt { GroupWritable, OtherUsers, Link };
 class SpoiltFolder : public testing::TestWithParam<Spoilt> {};
 
 TEST_P(SpoiltFolder, IsRefusedAndThePlayerRunsOnItsOwn) {
-    Environment keep({"XDG_RUNTIME_DIR"});
+    Environment keep({"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"});
     unsetenv("XDG_RUNTIME_DIR");
+    TempDir cache;
+    setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
     const std::string folder =
         FolderOf(SingleInstance(QStringLiteral("SonavertSpoilt")).SocketPath());
     ASSERT_TRUE(fs::is_directory(folder));
