@@ -158,11 +158,10 @@ check_file_type() {
 }
 
 # Waits until the player listens for later starts, so that it is up and handles signals:
-# its socket is named after its window class, the user and the session's runtime folder.
+# its socket, named after its window class, lies in the session's runtime folder.
 wait_listening() {
-    local pid=$1 tries=0 session
-    session=$(printf %s "$work/runtime" | sha1sum | cut -c 1-12)
-    until grep -q "@QVSonaverterMainFrame-$(id -u)-$session\$" /proc/net/unix; do
+    local pid=$1 tries=0
+    until grep -qF " $work/runtime/QVSonaverterMainFrame.socket" /proc/net/unix; do
         kill -0 "$pid" 2>/dev/null || fail "the player ended at start"
         tries=$((tries + 1))
         [ $tries -lt 300 ] || fail "the player did not come up"
