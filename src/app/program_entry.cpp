@@ -1,9 +1,9 @@
 #include "app/program_entry.h"
 
-#include "platform/window/close_requests.h"
-#include "platform/window/single_instance.h"
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
+#include "platform/window/close_requests.h"
+#include "platform/window/single_instance.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,6 +57,8 @@ int ProgramEntry(int argc, char** argv) {
         const std::string& chosen = error ? std::string(argv[1]) : path;
         if (chosen.size() < sizeof StartListName)
             std::strcpy(StartListName, chosen.c_str());
+        else
+            TooLongStartList = chosen; // told once the application is up
     }
 
     TSonavertApp app;

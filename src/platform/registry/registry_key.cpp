@@ -150,6 +150,34 @@ bool RegistryKey::ReadText(std::string_view name, std::string& value) const {
     return true;
 }
 
+std::vector<std::vector<std::string>>
+RegistryKey::ReadTable(std::string_view table, const std::vector<std::string_view>& fields) const {
+    std::vector<std::vector<std::string>> rows;
+    if (!Settings)
+        return rows;
+    const QString wanted = QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
+    QString stored;
+    for (const QString& group : Settings->childGroups()) {
+        if (group.compare(wanted, Qt::CaseInsensitive) == 0)
+            stored = group;
+    }
+    if (stored.isEmpty())
+        return rows;
+    const int size = Settings->beginReadArray(stored);
+    for (int i = 0; i < size; ++i) {
+        Settings->setArrayIndex(i);
+        std::vector<std::string> row;
+        for (std::string_view field : fields) {
+            std::string value;
+            ReadText(field, value);
+            row.push_back(std::move(value));
+        }
+        rows.push_back(std::move(row));
+    }
+    Settings->endArray();
+    return rows;
+}
+
 bool RegistryKey::WriteNumber(std::string_view name, std::uint32_t value) {
     if (!Settings)
         return false;
