@@ -64,6 +64,8 @@ public:
     bool Write();
     // False when the list has no file; otherwise Write.
     bool Save();
+    // The whole file as Write puts it on disk.
+    std::string FileBytes() const;
 
     char Title[MaxTitle + 1] = {};
     char FileName[MaxPath + 1] = {};
@@ -72,6 +74,4 @@ public:
 
 private:
     bool LoadFrom(std::FILE* file);
-    // The whole file as Write puts it on disk.
-    std::string FileBytes() const;
 };
