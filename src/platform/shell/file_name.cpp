@@ -10,15 +10,23 @@ bool IsCp932Lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+bool HasDrive(std::string_view path) {
+    if (path.size() < 2 || path[1] != ':')
+        return false;
+    const auto first = static_cast<unsigned char>(path[0]);
+    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
 // Where the name part of a Windows path starts: after its last backslash or slash. In
 // Shift-JIS the second byte of a character can be 0x5C, so the bytes are walked a character
 // at a time unless they are UTF-8, where 0x5C is always a backslash.
 std::size_t WindowsNameStart(std::string_view path, bool* backslash = nullptr) {
     const bool utf8 = Utf8::IsValid(path);
-    std::size_t start = 0;
+    // "C:song.mid" names a file in the drive's current folder.
+    std::size_t start = HasDrive(path) ? 2 : 0;
     if (backslash)
         *backslash = false;
-    for (std::size_t i = 0; i < path.size(); ++i) {
+    for (std::size_t i = start; i < path.size(); ++i) {
         const auto b = static_cast<unsigned char>(path[i]);
         if (!utf8 && IsCp932Lead(b) && i + 1 < path.size()) {
             ++i;
@@ -37,9 +45,7 @@ std::size_t WindowsNameStart(std::string_view path, bool* backslash = nullptr) {
 bool LooksLikeWindowsPath(std::string_view path) {
     if (path.empty() || path[0] == '/')
         return false;
-    const auto first = static_cast<unsigned char>(path[0]);
-    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-    if (path.size() >= 2 && letter && path[1] == ':')
+    if (HasDrive(path))
         return true;
     bool backslash = false;
     WindowsNameStart(path, &backslash);
