@@ -163,18 +163,25 @@ RegistryKey::ReadTable(std::string_view table, const std::vector<std::string_vie
     }
     if (stored.isEmpty())
         return rows;
-    const int size = Settings->beginReadArray(stored);
-    for (int i = 0; i < size; ++i) {
-        Settings->setArrayIndex(i);
+    // QSettings' own array reader wants "size" spelled so; a hand-made file may not be.
+    Settings->beginGroup(stored);
+    std::uint32_t size = 0;
+    ReadNumber("size", size);
+    // Rows are numbered from 1; a size far beyond the rows there (a typing slip) ends at them.
+    size =
+        std::min<std::uint32_t>(size, static_cast<std::uint32_t>(Settings->childGroups().size()));
+    for (std::uint32_t i = 1; i <= size; ++i) {
+        Settings->beginGroup(QString::number(i));
         std::vector<std::string> row;
         for (std::string_view field : fields) {
             std::string value;
             ReadText(field, value);
             row.push_back(std::move(value));
         }
+        Settings->endGroup();
         rows.push_back(std::move(row));
     }
-    Settings->endArray();
+    Settings->endGroup();
     return rows;
 }
 
