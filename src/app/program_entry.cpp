@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,9 @@ void CloseMainWindow(TSonavertApp& app) {
 } // namespace
 
 int ProgramEntry(int argc, char** argv) {
+    // A file-size limit ends a write with an error, never the player: every write here (the
+    // play list, the settings, a sound file) reports its own failure.
+    std::signal(SIGXFSZ, SIG_IGN);
     SingleInstance instance(QString::fromLatin1(TSDIDecFrame::ClassName));
     if (instance.BringRunningForward())
         return -1;
