@@ -58,12 +58,12 @@ TEST_P(DropOrder, AnAlbumPlaysInTrackOrder) {
 TEST_P(DropOrder, SubfoldersComeFirstInTheSameOrderThenMidThenRmi) {
     Make("disc/CD10", {"x.mid"});
     Make("disc/cd2", {"x.mid"});
-    Make("disc/cd1/Part 10", {"x.RMI"});
-    Make("disc/cd1/part 9", {"x.mid"});
+    Make("disc/cd1/Side 10", {"x.RMI"});
+    Make("disc/cd1/side 9", {"x.mid"});
     Make("disc", {"b.rmi", "A.rmi", "c.mid", "B.MID"});
     Run([&] { Drop({Dir.File("disc")}); });
     const std::string d = Dir.File("disc/");
-    EXPECT_EQ(Songs(), (std::vector<std::string>{d + "cd1/part 9/x.mid", d + "cd1/Part 10/x.RMI",
+    EXPECT_EQ(Songs(), (std::vector<std::string>{d + "cd1/side 9/x.mid", d + "cd1/Side 10/x.RMI",
                                                  d + "cd2/x.mid", d + "CD10/x.mid", d + "B.MID",
                                                  d + "c.mid", d + "A.rmi", d + "b.rmi"}));
 }
