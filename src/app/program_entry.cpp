@@ -1,13 +1,14 @@
 #include "app/program_entry.h"
 
-#include "platform/window/close_requests.h"
-#include "platform/window/single_instance.h"
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
+#include "platform/window/close_requests.h"
+#include "platform/window/single_instance.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,9 @@ void CloseMainWindow(TSonavertApp& app) {
 } // namespace
 
 int ProgramEntry(int argc, char** argv) {
+    // A file-size limit ends a write with an error, never the player: every write here (the
+    // play list, the settings, a sound file) reports its own failure.
+    std::signal(SIGXFSZ, SIG_IGN);
     SingleInstance instance(QString::fromLatin1(TSDIDecFrame::ClassName));
     if (instance.BringRunningForward())
         return -1;
@@ -57,6 +61,8 @@ int ProgramEntry(int argc, char** argv) {
         const std::string& chosen = error ? std::string(argv[1]) : path;
         if (chosen.size() < sizeof StartListName)
             std::strcpy(StartListName, chosen.c_str());
+        else
+            TooLongStartList = chosen; // told once the application is up
     }
 
     TSonavertApp app;

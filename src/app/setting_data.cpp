@@ -20,6 +20,15 @@ void ReadStartSettings(MReg& reg, FramePosition& position, SettingData& settings
     std::memcpy(settings.ResetFile, resetFile.c_str(), resetFile.size() + 1);
 }
 
+std::vector<FolderMapping> ReadFolderMappings(MReg& reg) {
+    std::vector<FolderMapping> mappings;
+    for (const auto& row : reg.Key.ReadTable("FolderMappings", {"Windows", "Linux"})) {
+        if (!row[0].empty() && !row[1].empty())
+            mappings.push_back(FolderMapping{row[0], row[1]});
+    }
+    return mappings;
+}
+
 void WriteCloseSettings(MReg& reg, const FramePosition& position, const SettingData& settings,
                         const char* listFileName) {
     reg.WriteNumber("Xpos", static_cast<std::uint32_t>(position.Left));

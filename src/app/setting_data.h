@@ -2,9 +2,11 @@
 // main window is made, written back when it closes.
 #pragma once
 
+#include "platform/shell/windows_path.h"
 #include "platform/window/tcolor.h"
 
 #include <cstdint>
+#include <vector>
 
 class MReg;
 
@@ -37,6 +39,11 @@ struct FramePosition {
 // Reads "Xpos", "Ypos", "BkColor", "TextColor", "DisplayMode", "ResetMode", "AutoStart",
 // "NoStop" and "ResetFile", in that order, with the defaults for absent or zero values.
 void ReadStartSettings(MReg& reg, FramePosition& position, SettingData& settings);
+
+// The user's folder mappings for songs of lists made on Windows: the table "FolderMappings",
+// each row a "Windows" folder and the "Linux" folder that stands for it. Rows lacking either
+// are passed over.
+std::vector<FolderMapping> ReadFolderMappings(MReg& reg);
 
 // Writes "Xpos", "Ypos", "BkColor", "TextColor", "DisplayMode", "ResetMode", "AutoStart",
 // "NoStop", "List" and "ResetFile", in that order; colours as plain RGB values.

@@ -2,13 +2,17 @@
 
 #include "app/m_reg.h"
 #include "app/t_sdi_dec_frame.h"
+#include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
+#include "platform/window/message_box.h"
+#include "res/mci_texts.h"
 #include "res/texts.h"
 
 #include <QFileInfo>
 #include <cstring>
 
 char StartListName[260] = {};
+std::string TooLongStartList;
 
 bool FileExists(const char* path) {
     if (!path || !*path)
@@ -24,15 +28,30 @@ int AdjustShowCommand(int command) {
 TSonavertApp::TSonavertApp() : TApplication(Texts::AppName) {
     BkColor = TColor(0);
     TextColor = TColor(0);
-    std::string path = StartListName;
-    if (path.empty()) {
-        MReg reg(SettingsKeyPath);
-        path = reg.ReadText("List");
+    if (!TooLongStartList.empty()) {
+        MessageBox(nullptr, MciTexts::PathTooLong, TooLongStartList.c_str(),
+                   MB_OK | MB_ICONWARNING);
+        TooLongStartList.clear();
     }
-    if (!path.empty() && FileExists(path.c_str()))
+    auto storedList = [] {
+        MReg reg(SettingsKeyPath);
+        return reg.ReadText("List");
+    };
+    const std::string path = StartListName[0] != '\0' ? std::string(StartListName) : storedList();
+    if (!path.empty() && FileExists(path.c_str())) {
         CurrentList = std::make_unique<PlayListData>(path.c_str());
-    else
+    } else {
         CurrentList = std::make_unique<PlayListData>();
+        UnopenedList = StartListName[0] != '\0' ? storedList() : path;
+    }
+}
+
+std::string TSonavertApp::SongFile(const char* path) const {
+    const std::string stored = path ? path : "";
+    if (!LooksLikeWindowsPath(stored) || FileExists(stored.c_str()))
+        return stored;
+    MReg reg(SettingsKeyPath);
+    return LocateSongFile(stored, CurrentList->FileName, ReadFolderMappings(reg));
 }
 
 TSonavertApp::~TSonavertApp() = default;
@@ -93,6 +112,8 @@ bool TSonavertApp::CanClose() {
         position.Top = frame->Attr.Y;
     }
     MReg reg(SettingsKeyPath);
-    WriteCloseSettings(reg, position, *this, CurrentList->FileName);
+    const char* list =
+        CurrentList->FileName[0] != '\0' ? CurrentList->FileName : UnopenedList.c_str();
+    WriteCloseSettings(reg, position, *this, list);
     return canClose;
 }

@@ -7,9 +7,13 @@
 #include "songs/play_list_data.h"
 
 #include <memory>
+#include <string>
 
 // The play list named on the command line; empty when none was.
 extern char StartListName[260];
+// A play list named on the command line whose path does not fit StartListName; the user is
+// told, and the player starts as without one.
+extern std::string TooLongStartList;
 
 class TSonavertApp : public TApplication, public SettingData {
 public:
@@ -26,9 +30,18 @@ public:
     // The strip's text is composed anew by the new mode.
     void ChangeDisplayMode(std::uint32_t mode);
 
+    // The file that plays for song path of the current list: path itself, or for a song of a
+    // list made on Windows the file found for it on this system.
+    std::string SongFile(const char* path) const;
+
     // The current play list, never null. The editor and the player's drop handling replace it
     // whole; everyone else reaches it through here at each use.
     std::unique_ptr<PlayListData> CurrentList;
+
+private:
+    // The stored "List" when it could not be opened at start (say, on a drive not mounted
+    // now): written back as it was unless another list gets a file.
+    std::string UnopenedList;
 };
 
 // Tells whether a file is at path (an exact test: a path here holds no wildcards).

@@ -7,6 +7,7 @@
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
 #include "playlist/t_play_list_dialog.h"
+#include "res/mci_texts.h"
 #include "res/pictures/pictures.h"
 #include "res/texts.h"
 #include "sequencer/t_midi.h"
@@ -145,7 +146,9 @@ bool TSonavertDlgClient::PlayCurrent() {
     if (App->ResetEnabled())
         Midi->ResetOutput();
     CopyCut(CurrentPath, sizeof CurrentPath, list.GetPath(NextIndex));
-    if (!Midi->PlayFile(CurrentPath)) {
+    // CurrentPath keeps the song as the list names it; a song of a list made on Windows plays
+    // from the file found for it here.
+    if (!Midi->PlayFile(App->SongFile(CurrentPath).c_str())) {
         // A song that cannot be started stops playback; it is not skipped.
         NextIndex = -1;
         SetButtons(true, false);
@@ -167,7 +170,7 @@ void TSonavertDlgClient::RefreshDisplay() {
         return;
     }
     const char* fileName = FileNamePart(CurrentPath);
-    CopyCut(CurrentTitle, sizeof CurrentTitle, Midi->GetSongTitle(CurrentPath));
+    CopyCut(CurrentTitle, sizeof CurrentTitle, Midi->GetSongTitle(Midi->FileName.get()));
     if (CurrentTitle[0] >= 'a' && CurrentTitle[0] <= 'z')
         CurrentTitle[0] = static_cast<char>(CurrentTitle[0] - 'a' + 'A');
     std::string text;
@@ -294,7 +297,12 @@ void TSonavertDlgClient::EvDropFiles(TDropInfo drop) {
     } else {
         char path[260];
         drop.DragQueryFile(0, path, sizeof path);
-        if (path[0] == '\0' || !IsMddFile(path)) {
+        if (const unsigned length = drop.DragQueryFileNameLen(0); length >= sizeof path) {
+            // Cut short it would name another list; the caption shows the whole path.
+            std::string whole(length + 1, '\0');
+            drop.DragQueryFile(0, whole.data(), length + 1);
+            MessageBox(GetHandle(), MciTexts::PathTooLong, whole.c_str(), MB_ICONWARNING);
+        } else if (path[0] == '\0' || !IsMddFile(path)) {
             MessageBox(GetHandle(), Texts::DropIsNotMdd, path, MB_ICONWARNING);
         } else {
             CmStop();

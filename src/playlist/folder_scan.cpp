@@ -1,12 +1,56 @@
 #include "playlist/folder_scan.h"
 
 #include "platform/shell/wildcard.h"
+#include "platform/text/display_text.h"
 
+#include <QCollatorSortKey>
+#include <QLocale>
 #include <algorithm>
+
+namespace {
+
+// The locale's own collation. The C locale has none that knows numbers (Qt compares it by
+// code points), so there the order of the program's own language stands in.
+QCollator PersonsOrder() {
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Japanese, QLocale::Japan);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
 
 FolderScan::FolderScan(std::function<AddResult(const char*)> addSong,
                        std::function<void(const char*)> unreadable)
-    : AddSong(std::move(addSong)), Unreadable(std::move(unreadable)) {}
+    : AddSong(std::move(addSong)), Unreadable(std::move(unreadable)), Collator(PersonsOrder()) {}
+
+std::vector<const FolderEntry*> FolderScan::InOrder(const std::vector<FolderEntry>& entries,
+                                                    bool folders, const char* pattern) const {
+    struct Keyed {
+        QCollatorSortKey Key;
+        const FolderEntry* Entry;
+    };
+    std::vector<Keyed> keyed;
+    for (const FolderEntry& entry : entries) {
+        if (entry.IsDirectory != folders || (pattern && !MatchesWildcard(entry.Name, pattern)))
+            continue;
+        keyed.push_back(Keyed{Collator.sortKey(DisplayText(entry.Name)), &entry});
+    }
+    // Names the collation takes as equal ("a.mid", "A.mid") keep the order of their bytes, so
+    // the same tree always gives the same list.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int order = a.Key.compare(b.Key);
+        return order != 0 ? order < 0 : a.Entry->Name < b.Entry->Name;
+    });
+    std::vector<const FolderEntry*> ordered;
+    ordered.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        ordered.push_back(k.Entry);
+    return ordered;
+}
 
 AddResult FolderScan::Scan(const std::string& folder) {
     FolderListing listing;
@@ -23,24 +67,14 @@ AddResult FolderScan::Scan(const std::string& folder) {
     } leave{Inside};
 
     // Joined without looking at whether the folder's path already ends in a separator.
-    auto joined = [&folder](const FolderEntry& entry) { return folder + "/" + entry.Name; };
-    for (const FolderEntry& entry : listing.Entries()) {
-        if (!entry.IsDirectory)
-            continue;
-        const std::string path = joined(entry);
-        if (path.size() > MaxPath)
-            continue;
-        if (Scan(path) == AddResult::ListFull)
+    auto joined = [&folder](const FolderEntry* entry) { return folder + "/" + entry->Name; };
+    for (const FolderEntry* entry : InOrder(listing.Entries(), true, nullptr)) {
+        if (Scan(joined(entry)) == AddResult::ListFull)
             return AddResult::ListFull;
     }
     for (const char* pattern : {"*.mid", "*.rmi"}) {
-        for (const FolderEntry& entry : listing.Entries()) {
-            if (entry.IsDirectory || !MatchesWildcard(entry.Name, pattern))
-                continue;
-            const std::string path = joined(entry);
-            if (path.size() > MaxPath)
-                continue;
-            if (AddSong(path.c_str()) == AddResult::ListFull)
+        for (const FolderEntry* entry : InOrder(listing.Entries(), false, pattern)) {
+            if (AddSong(joined(entry).c_str()) == AddResult::ListFull)
                 return AddResult::ListFull;
         }
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -250,6 +251,17 @@ void TPlayListDialog::CmHelp() {
 }
 
 AddResult TPlayListDialog::AddSong(const char* path) {
+    // A path no list can keep is left out, and the user told at the end; the rest go on.
+    switch (PlayListData::CheckPath(path ? path : "")) {
+    case PathFault::TooLong:
+        ++LeftOutTooLong;
+        return AddResult::Added;
+    case PathFault::ControlByte:
+        ++LeftOutControlByte;
+        return AddResult::Added;
+    case PathFault::None:
+        break;
+    }
     if (!App->CurrentList->Add(path)) {
         MessageBox(GetHandle(), PlayListTexts::ListFull, App->GetName(),
                    MB_OK | MB_ICONINFORMATION);
@@ -262,12 +274,39 @@ AddResult TPlayListDialog::AddSong(const char* path) {
     return AddResult::Added;
 }
 
+void TPlayListDialog::StartAdding() {
+    LeftOutTooLong = 0;
+    LeftOutControlByte = 0;
+}
+
+void TPlayListDialog::TellLeftOut() {
+    if (LeftOutTooLong == 0 && LeftOutControlByte == 0)
+        return;
+    std::string text = PlayListTexts::LeftOut;
+    text.replace(text.find("%u"), 2, std::to_string(LeftOutTooLong + LeftOutControlByte));
+    for (const auto& [count, reason] :
+         {std::pair{LeftOutTooLong, PlayListTexts::LeftOutTooLong},
+          std::pair{LeftOutControlByte, PlayListTexts::LeftOutControlByte}}) {
+        if (count == 0)
+            continue;
+        std::string line = reason;
+        line.replace(line.find("%u"), 2, std::to_string(count));
+        text += "\n" + line;
+    }
+    MessageBox(GetHandle(), text.c_str(), App->GetName(), MB_OK | MB_ICONWARNING);
+    StartAdding();
+}
+
 void TPlayListDialog::CmAdd() {
     // Made anew each time: an empty name, and the folder where the last Add was left.
     TOpenSaveData data(FileDialogFlags, PlayListTexts::MidiFileFilter,
                        PlayListTexts::MidiFileExtension);
+    StartAdding();
     if (GetOpenFileName(GetHandle(), data))
         AddSong(data.FileName);
+    else if (!data.TooLongName.empty())
+        AddSong(data.TooLongName.c_str());
+    TellLeftOut();
 }
 
 AddResult TPlayListDialog::ScanFolder(const char* path) {
@@ -283,20 +322,27 @@ AddResult TPlayListDialog::ScanFolder(const char* path) {
 void TPlayListDialog::EvDropFiles(TDropInfo drop) {
     const unsigned count = drop.DragQueryFileCount();
     AddResult result = AddResult::Added;
+    StartAdding();
     for (unsigned i = 0; i < count && result != AddResult::ListFull; ++i) {
-        char path[260];
-        // A path too long for the buffer comes back empty rather than cut; it is passed over.
-        if (drop.DragQueryFile(i, path, sizeof path) == 0)
+        // Taken whole: a path too long for a list is not cut into another path, and AddSong
+        // counts it among those left out.
+        const unsigned length = drop.DragQueryFileNameLen(i);
+        if (length == 0)
             continue;
-        const std::uint32_t attributes = GetFileAttributes(path);
+        std::string path(length + 1, '\0');
+        drop.DragQueryFile(i, path.data(), length + 1);
+        path.resize(length);
+        const std::uint32_t attributes = GetFileAttributes(path.c_str());
         // Attributes that cannot be read have every bit set, so such a path ends as a folder
         // that cannot be listed, and the user hears of it.
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            result = ScanFolder(path);
-        else if (IsMidiFile(path))
-            result = AddSong(path);
+            result = ScanFolder(path.c_str());
+        else if (IsMidiFile(path.c_str()))
+            result = AddSong(path.c_str());
         else
-            MessageBox(GetHandle(), PlayListTexts::NotMidiFile, path, MB_OK | MB_ICONWARNING);
+            MessageBox(GetHandle(), PlayListTexts::NotMidiFile, path.c_str(),
+                       MB_OK | MB_ICONWARNING);
     }
     drop.DragFinish();
+    TellLeftOut();
 }

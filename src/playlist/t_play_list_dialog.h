@@ -80,6 +80,12 @@ public:
 private:
     // Moves the first selected item one place by step (-1 up, +1 down).
     void MoveSelected(int step);
+    // Paths that AddSong left out during one Add or drop, by why; told once at its end.
+    void StartAdding();
+    void TellLeftOut();
+
+    unsigned LeftOutTooLong = 0;
+    unsigned LeftOutControlByte = 0;
 
     static const TResponseTable<TPlayListDialog> Responses;
 };

@@ -16,6 +16,10 @@ inline constexpr char ListFull[] = "これ以上ファイルを追加できま�
 // With the folder's path in front; the text ends in a line break.
 inline constexpr char CannotAccess[] = " はアクセスできません\n";
 inline constexpr char NotMidiFile[] = "ドロップされたファイルはMIDIファイルではありません";
+// Told once after an Add or a drop that left files out, with the total and a line per reason.
+inline constexpr char LeftOut[] = "%u 個のファイルは演奏リストに追加しませんでした。";
+inline constexpr char LeftOutTooLong[] = "パスが259バイトを超えるもの: %u 個";
+inline constexpr char LeftOutControlByte[] = "パスに制御文字を含むもの: %u 個";
 
 // The file dialogs: pairs of description and pattern, each piece followed by "|".
 inline constexpr char ListFileFilter[] = "MIDI DATAﾌｧｲﾙ (*.mdd)|*.mdd|すべてのﾌｧｲﾙ (*.*)|*.*|";

@@ -13,6 +13,9 @@ inline constexpr char DataFileOpenFailed[] = "データファイルが開けま�
 inline constexpr char DataFileSaveFailed[] = "データファイルの保存に失敗しました";
 inline constexpr char CaptionError[] = "ERROR";
 inline constexpr char CaptionFileError[] = "File error";
+// A list file whose count is over the 512 songs a list holds.
+inline constexpr char ListTooLong[] =
+    "演奏リストに入る曲は512曲までです。最初の512曲を読み込み、残りの曲は読み込んでいません";
 
 // Settings store.
 inline constexpr char RegistryOpenFailed[] = "レジストリのオープン失敗";

@@ -1,16 +1,14 @@
 #include "songs/play_list_data.h"
 
+#include "platform/shell/whole_file_write.h"
 #include "platform/text/utf8.h"
 #include "res/texts.h"
 #include "songs/field_reader.h"
 #include "songs/song_messages.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -26,8 +24,8 @@ void CopyText(char* out, const char* text, std::size_t length) {
 
 // The song count field: leading white space, an optional sign, then decimal digits up to the
 // first other byte. No digits give 0; a negative count gives no songs and a count beyond the
-// capacity gives the songs the list can hold.
-std::uint32_t ParseCount(const char* field) {
+// capacity gives the songs the list can hold, with tooMany set.
+std::uint32_t ParseCount(const char* field, bool& tooMany) {
     const char* p = field;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
@@ -40,67 +38,16 @@ std::uint32_t ParseCount(const char* field) {
         if (count > PlayListData::Capacity)
             count = PlayListData::Capacity + 1; // stays big; no overflow on long digit runs
     }
+    tooMany = !negative && count > PlayListData::Capacity;
     if (negative)
         return 0;
-    return count > PlayListData::Capacity ? PlayListData::Capacity
-                                          : static_cast<std::uint32_t>(count);
+    return tooMany ? PlayListData::Capacity : static_cast<std::uint32_t>(count);
 }
 
-bool PutField(std::FILE* file, const char* text) {
-    const std::size_t length = std::strlen(text);
-    return std::fwrite(text, 1, length, file) == length && std::fputc(Terminator, file) != EOF;
+void PutField(std::string& bytes, std::string_view text) {
+    bytes += text;
+    bytes += Terminator;
 }
-
-// The new file beside the target. Unless it is committed, it is removed again, whatever
-// ended the write.
-struct NewFile {
-    std::FILE* File = nullptr;
-    std::filesystem::path Name;
-    bool Committed = false;
-
-    NewFile() = default;
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    ~NewFile() {
-        if (File)
-            std::fclose(File);
-        if (!Committed && !Name.empty()) {
-            std::error_code error;
-            std::filesystem::remove(Name, error);
-        }
-    }
-
-    bool Open(const std::string& target) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = target + ".new" + std::to_string(attempt);
-            // "x": never take over a file that is already there.
-            File = std::fopen(name.c_str(), "wbx");
-            if (File) {
-                Name = name;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
-    }
-
-    // Every byte written and flushed, the file closed.
-    bool Finish() {
-        bool ok = std::fflush(File) == 0;
-        ok = std::ferror(File) == 0 && ok;
-        ok = std::fclose(File) == 0 && ok;
-        File = nullptr;
-        return ok;
-    }
-
-    bool CommitTo(const std::filesystem::path& target) {
-        std::error_code error;
-        std::filesystem::rename(Name, target, error);
-        Committed = !error;
-        return Committed;
-    }
-};
 
 void ShowSaveFailed() {
     ShowSongMessage(Texts::DataFileSaveFailed, Texts::CaptionError, SongMessageIcon::Error);
@@ -135,11 +82,21 @@ char* PlayListData::GetPath(int index) {
     return Songs[index]->Path;
 }
 
+PathFault PlayListData::CheckPath(std::string_view path) {
+    if (path.size() > MaxPath)
+        return PathFault::TooLong;
+    for (const char c : path) {
+        if (c >= '\x01' && c <= '\x1F')
+            return PathFault::ControlByte;
+    }
+    return PathFault::None;
+}
+
 bool PlayListData::Add(const char* path) {
     if (Count >= Capacity || path == nullptr)
         return false;
     const std::size_t length = std::strlen(path);
-    if (length > MaxPath)
+    if (CheckPath(std::string_view(path, length)) != PathFault::None)
         return false;
     try {
         auto song = std::make_unique<SongData>();
@@ -188,7 +145,8 @@ bool PlayListData::LoadFrom(std::FILE* file) {
         reader->Next(field);
         SetTitle(field);
         reader->Next(field);
-        const std::uint32_t wanted = ParseCount(field);
+        bool tooMany = false;
+        const std::uint32_t wanted = ParseCount(field, tooMany);
         for (std::uint32_t i = 0; i < wanted; ++i) {
             auto song = std::make_unique<SongData>();
             reader->Next(song->Path);
@@ -198,6 +156,10 @@ bool PlayListData::LoadFrom(std::FILE* file) {
         // A folder opens like a file but cannot be read: that is a file we could not open.
         if (reader->Failed())
             return false;
+        // The songs past the capacity are not in the list, and the next save would drop
+        // them: the user hears of it now.
+        if (tooMany)
+            ShowSongMessage(Texts::ListTooLong, Texts::AppName, SongMessageIcon::Warning);
     } catch (const std::bad_alloc&) {
         // Count already agrees with the songs that were read.
         ShowSongMessage(Texts::DataReadFailed, Texts::CaptionError, SongMessageIcon::Error);
@@ -206,48 +168,35 @@ bool PlayListData::LoadFrom(std::FILE* file) {
     return true;
 }
 
-bool PlayListData::WriteTo(std::FILE* file) const {
-    bool ok = PutField(file, Header) && PutField(file, Mark) && PutField(file, Mark) &&
-              PutField(file, Title) && PutField(file, std::to_string(Count).c_str());
-    for (std::uint32_t i = 0; ok && i < Count; ++i)
-        ok = PutField(file, Songs[i] ? Songs[i]->Path : "");
-    return ok;
+std::string PlayListData::FileBytes() const {
+    std::string bytes;
+    bytes.reserve(64 + std::strlen(Title) + Count * 64);
+    PutField(bytes, Header);
+    PutField(bytes, Mark);
+    PutField(bytes, Mark);
+    PutField(bytes, Title);
+    PutField(bytes, std::to_string(Count));
+    for (std::uint32_t i = 0; i < Count; ++i)
+        PutField(bytes, Songs[i] ? Songs[i]->Path : "");
+    return bytes;
 }
 
 bool PlayListData::Write() {
-    namespace fs = std::filesystem;
     try {
-        std::error_code error;
-        // Through a symbolic link to the list it names, so the link stays a link.
-        fs::path target = FileName;
-        if (fs::is_symlink(target, error)) {
-            fs::path resolved = fs::weakly_canonical(target, error);
-            if (!error)
-                target = std::move(resolved);
-        }
-        const fs::file_status status = fs::status(target, error);
-        if (fs::exists(status) && !fs::is_regular_file(status)) {
+        switch (WriteWholeFile(FileName, FileBytes())) {
+        case WholeFileWrite::Written:
+            return true;
+        case WholeFileWrite::CannotOpen:
             ShowSongMessage(Texts::DataFileOpenFailed, Texts::CaptionFileError,
                             SongMessageIcon::Warning);
             return false;
+        case WholeFileWrite::Failed:
+            break;
         }
-        NewFile temp;
-        if (!temp.Open(target.string())) {
-            ShowSongMessage(Texts::DataFileOpenFailed, Texts::CaptionFileError,
-                            SongMessageIcon::Warning);
-            return false;
-        }
-        bool ok = WriteTo(temp.File) && temp.Finish();
-        if (ok && fs::exists(status))
-            fs::permissions(temp.Name, status.permissions(), error);
-        ok = ok && temp.CommitTo(target);
-        if (!ok)
-            ShowSaveFailed();
-        return ok;
     } catch (const std::bad_alloc&) {
-        ShowSaveFailed();
-        return false;
     }
+    ShowSaveFailed();
+    return false;
 }
 
 bool PlayListData::Save() {

@@ -13,6 +13,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+
+// Why a path cannot be a song of a list.
+enum class PathFault {
+    None,
+    TooLong,     // over PlayListData::MaxPath bytes: cut short it would name another file
+    ControlByte, // a byte 0x01 to 0x1F: 0x02 ends a field of the file, and none is a name's
+};
 
 class PlayListData {
 public:
@@ -35,8 +44,10 @@ public:
     bool SetTitle(const char* text);
     // The path of song index, which must be below Count.
     char* GetPath(int index);
-    // Appends a song. False, with nothing changed, when the list is full or the path is
-    // longer than MaxPath (a cut path would name another file).
+    // Whether path can be a song; such a path is stored and read back byte for byte.
+    static PathFault CheckPath(std::string_view path);
+    // Appends a song. False, with nothing changed, when the list is full or CheckPath finds a
+    // fault in the path.
     bool Add(const char* path);
     // Removes song index; false when index is not below Count.
     bool Remove(unsigned index);
@@ -44,12 +55,17 @@ public:
     bool Swap(int i, int j);
 
     // Reads the file named by FileName; false, with nothing changed, when it cannot be opened.
+    // A count over Capacity loads Capacity songs and tells the user once that the rest were
+    // not loaded.
     bool Load();
-    // Writes the list to FileName. The old file is replaced only once the new one is whole:
-    // on any failure it stays as it was, the user is told, and the answer is false.
+    // Writes the list to FileName, which keeps its owner, mode and hard links, and is never
+    // left half-written: on any failure it stays as it was, the user is told, and the answer
+    // is false. A file the user may not write is not replaced.
     bool Write();
     // False when the list has no file; otherwise Write.
     bool Save();
+    // The whole file as Write puts it on disk.
+    std::string FileBytes() const;
 
     char Title[MaxTitle + 1] = {};
     char FileName[MaxPath + 1] = {};
@@ -58,5 +74,4 @@ public:
 
 private:
     bool LoadFrom(std::FILE* file);
-    bool WriteTo(std::FILE* file) const;
 };

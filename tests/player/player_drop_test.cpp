@@ -65,6 +65,7 @@ TEST_P(PlayerDropRefused, ChangesNothing) {
         paths.push_back(Dir.File(name));
         WriteBytes(paths.back(), "x");
     }
+    ASSERT_EQ(paths[0].size() >= 260, std::string(c.Name) == "PathTooLong");
     Drop(paths);
     EXPECT_TRUE(Service.Take().empty()) << "the song plays on";
     EXPECT_EQ(App->CurrentList.get(), before);
@@ -81,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "MidiFile", {"song.mid"}, "ドロップされたファイルはMDDファイルではありません", true},
         RefusedCase{
-            "NoExtension", {"mdd"}, "ドロップされたファイルはMDDファイルではありません", true}),
+            "NoExtension", {"mdd"}, "ドロップされたファイルはMDDファイルではありません", true},
+        // Over 259 bytes with the test's folder in front; cut short it would name another list.
+        RefusedCase{
+            "PathTooLong", {std::string(230, 'l') + ".mdd"}, "ファイルのパスが長すぎます。", true}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(PlayerDrop, AnUnreadableListLeavesAnEmptyListWithItsName) {

@@ -165,7 +165,7 @@ TEST_F(Adding, TheSameFileTwiceGivesTwoEntries) {
     EXPECT_EQ(Songs(), (std::vector<std::string>{song, song}));
 }
 
-TEST_F(Adding, PathsThatWouldNotFitAreSkippedNeverCut) {
+TEST_F(Adding, PathsThatWouldNotFitAreLeftOutNeverCutAndCounted) {
     MakeList("", {});
     // A folder of 200 bytes, so that names of 54 or more bytes bring a path to the limit.
     const std::string base = Dir.File("deep");
@@ -187,7 +187,14 @@ TEST_F(Adding, PathsThatWouldNotFitAreSkippedNeverCut) {
         Drop({tooLong}); // dropped by itself: not cut into the path of another file either
     });
     EXPECT_EQ(Songs(), std::vector<std::string>{fits});
-    EXPECT_TRUE(Boxes.Shown.empty());
+    // One summary per drop: the folder's drop left out two songs, the second drop one.
+    ASSERT_EQ(Boxes.Shown.size(), 2u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "2 個のファイルは演奏リストに追加しませんでした。\n"
+                                   "パスが259バイトを超えるもの: 2 個");
+    EXPECT_EQ(Boxes.Shown[0].Caption, "Sonavert");
+    EXPECT_EQ(Boxes.Shown[0].Style, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(Boxes.Shown[1].Text, "1 個のファイルは演奏リストに追加しませんでした。\n"
+                                   "パスが259バイトを超えるもの: 1 個");
 }
 
 TEST_F(Adding, AddAsksForOneMidiFileStartingInTheMusicFolder) {

@@ -37,6 +37,42 @@ TEST(PlayListData, AddRefusesAPathThatWouldBeCut) {
     EXPECT_EQ(list.Count, 1u);
 }
 
+struct PathCase {
+    const char* Name;
+    std::string Path;
+    PathFault Fault;
+};
+
+class PlayListPaths : public testing::TestWithParam<PathCase> {};
+
+// A control byte would break the file (0x02 ends a field: the songs after it would be lost on
+// reading) or name nothing a person can type; such a path is refused like an overlong one.
+TEST_P(PlayListPaths, AreRefusedWithTheirFaultAndNothingChanged) {
+    const PathCase& c = GetParam();
+    EXPECT_EQ(PlayListData::CheckPath(c.Path), c.Fault);
+    PlayListData list;
+    list.Add("/music/first.mid");
+    EXPECT_EQ(list.Add(c.Path.c_str()), c.Fault == PathFault::None);
+    EXPECT_EQ(list.Count, c.Fault == PathFault::None ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayListPaths,
+    testing::Values(PathCase{"Plain", "/music/曲 1.mid", PathFault::None},
+                    PathCase{"Longest", "/" + std::string(254, 'a') + ".mid", PathFault::None},
+                    PathCase{"TooLong", "/" + std::string(255, 'a') + ".mid", PathFault::TooLong},
+                    PathCase{"FieldEnd",
+                             "/music/a\x02"
+                             "b.mid",
+                             PathFault::ControlByte},
+                    PathCase{"First", "/music/\x01.mid", PathFault::ControlByte},
+                    PathCase{"Last", "/music/\x1F.mid", PathFault::ControlByte},
+                    PathCase{"LineEnd", "/music/a\nb.mid", PathFault::ControlByte},
+                    PathCase{"Tab", "/music/a\tb.mid", PathFault::ControlByte},
+                    PathCase{"DeleteIsNotOne", "/music/a\x7F.mid", PathFault::None},
+                    PathCase{"ShiftJis", "C:\\\x8B\xC8\\\x88\xEA.mid", PathFault::None}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
 struct RemoveCase {
     const char* Name;
     int Songs;

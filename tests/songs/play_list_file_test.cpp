@@ -80,6 +80,7 @@ struct LoadCase {
     std::string Bytes;
     std::string Title;
     std::vector<std::string> Songs;
+    bool TooMany = false; // the count is over the capacity: the user is told once
 };
 
 class PlayListLoad : public PlayListFile, public testing::WithParamInterface<LoadCase> {};
@@ -92,7 +93,15 @@ TEST_P(PlayListLoad, ReadsWhatTheFileHolds) {
     EXPECT_TRUE(list.Load());
     EXPECT_EQ(list.GetTitle(), c.Title);
     EXPECT_EQ(Paths(list), c.Songs);
-    EXPECT_TRUE(Messages.Shown.empty());
+    if (!c.TooMany) {
+        EXPECT_TRUE(Messages.Shown.empty());
+        return;
+    }
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].Text, "演奏リストに入る曲は512曲までです。最初の512曲を読み込み、"
+                                      "残りの曲は読み込んでいません");
+    EXPECT_EQ(Messages.Shown[0].Caption, "Sonavert");
+    EXPECT_EQ(Messages.Shown[0].Icon, SongMessageIcon::Warning);
 }
 
 std::vector<std::string> Numbered(int n) {
@@ -118,13 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CountWithoutDigits", FileBytes("t", "abc", {"/a"}), "t", {}},
         LoadCase{"CountWithSpaceAndPlus", FileBytes("t", " \t+2", {"/a", "/b"}), "t", {"/a", "/b"}},
         LoadCase{"NegativeCount", FileBytes("t", "-2", {"/a", "/b"}), "t", {}},
-        LoadCase{"CountAboveCapacity", FileBytes("t", "600", Numbered(600)), "t", Numbered(512)},
+        LoadCase{"CountAboveCapacity", FileBytes("t", "600", Numbered(600)), "t", Numbered(512),
+                 true},
+        LoadCase{"CountAtCapacity", FileBytes("t", "512", Numbered(512)), "t", Numbered(512)},
         LoadCase{"HugeCount", FileBytes("t", "99999999999999999999", Numbered(3)), "t",
                  [] {
                      auto p = Numbered(3);
                      p.resize(512);
                      return p;
-                 }()},
+                 }(),
+                 true},
         LoadCase{"LongFieldKeepsLaterFieldsInPlace",
                  FileBytes("t", "2", {Long300, "/m/next.mid"}),
                  "t",

@@ -150,6 +150,41 @@ bool RegistryKey::ReadText(std::string_view name, std::string& value) const {
     return true;
 }
 
+std::vector<std::vector<std::string>>
+RegistryKey::ReadTable(std::string_view table, const std::vector<std::string_view>& fields) const {
+    std::vector<std::vector<std::string>> rows;
+    if (!Settings)
+        return rows;
+    const QString wanted = QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
+    QString stored;
+    for (const QString& group : Settings->childGroups()) {
+        if (group.compare(wanted, Qt::CaseInsensitive) == 0)
+            stored = group;
+    }
+    if (stored.isEmpty())
+        return rows;
+    // QSettings' own array reader wants "size" spelled so; a hand-made file may not be.
+    Settings->beginGroup(stored);
+    std::uint32_t size = 0;
+    ReadNumber("size", size);
+    // Rows are numbered from 1; a size far beyond the rows there (a typing slip) ends at them.
+    size =
+        std::min<std::uint32_t>(size, static_cast<std::uint32_t>(Settings->childGroups().size()));
+    for (std::uint32_t i = 1; i <= size; ++i) {
+        Settings->beginGroup(QString::number(i));
+        std::vector<std::string> row;
+        for (std::string_view field : fields) {
+            std::string value;
+            ReadText(field, value);
+            row.push_back(std::move(value));
+        }
+        Settings->endGroup();
+        rows.push_back(std::move(row));
+    }
+    Settings->endGroup();
+    return rows;
+}
+
 bool RegistryKey::WriteNumber(std::string_view name, std::uint32_t value) {
     if (!Settings)
         return false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QSettings;
 class QString;
@@ -34,6 +35,12 @@ public:
     // number, does not fit 32 bits, or (for texts) is longer than MaxText bytes.
     bool ReadNumber(std::string_view name, std::uint32_t& value) const;
     bool ReadText(std::string_view name, std::string& value) const;
+    // The rows of a table kept in QSettings' array form: a section named table holding "size"
+    // and the values "1\FIELD", "2\FIELD", .... Each row holds the texts of fields in their
+    // order, empty for a value the row lacks. Names match without regard to case. Empty when
+    // the key is closed or holds no such table.
+    std::vector<std::vector<std::string>>
+    ReadTable(std::string_view table, const std::vector<std::string_view>& fields) const;
 
     // False when the key is closed or the text is longer than MaxText bytes. A write reaches
     // the file at the next Flush or at Close.

@@ -61,6 +61,9 @@ bool Run(FileDialogKind kind, QWidget* owner, TOpenSaveData& data) {
     request.StartFolder = StartFolder(data);
     const FileDialogHandler& handler = CurrentHandler();
     const std::optional<std::string> chosen = handler ? handler(request) : ShowFileDialog(request);
+    data.TooLongName.clear();
+    if (chosen && chosen->size() >= sizeof data.FileName)
+        data.TooLongName = *chosen;
     if (!chosen || chosen->empty() || chosen->size() >= sizeof data.FileName)
         return false;
     std::memcpy(data.FileName, chosen->c_str(), chosen->size() + 1);

@@ -29,6 +29,9 @@ struct TOpenSaveData {
     std::string DefExt;
     std::string InitialDir; // empty: where the last dialog of this kind was left
     char FileName[260] = {};
+    // The path chosen last when it did not fit FileName (the dialog then answered false, as
+    // for Cancel, rather than cut it into another path); empty otherwise.
+    std::string TooLongName;
 };
 
 enum class FileDialogKind { Open, Save };

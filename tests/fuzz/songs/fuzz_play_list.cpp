@@ -1,10 +1,12 @@
 // Loads any bytes as a play-list file, then checks that what was loaded writes out and loads
-// back unchanged.
+// back unchanged. A stored path with a control byte in it loads, but Add refuses to take such
+// a path anew, so the copy holds the others.
 #include "memory_file.h"
 #include "songs/play_list_data.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemoryFile in(data, size);
@@ -15,10 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PlayListData copy;
     copy.SetTitle(list.GetTitle());
+    std::vector<std::string> kept;
     for (std::uint32_t i = 0; i < list.Count; ++i) {
-        if (std::strlen(list.GetPath(static_cast<int>(i))) > PlayListData::MaxPath ||
-            !copy.Add(list.GetPath(static_cast<int>(i))))
+        const char* path = list.GetPath(static_cast<int>(i));
+        const PathFault fault = PlayListData::CheckPath(path);
+        if (fault == PathFault::TooLong || copy.Add(path) != (fault == PathFault::None))
             __builtin_trap();
+        if (fault == PathFault::None)
+            kept.emplace_back(path);
     }
     // The writer puts its new file beside the old one, so it needs a real folder.
     char name[] = "/dev/shm/fuzz-list-XXXXXX";
@@ -31,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     PlayListData back(name);
     unlink(name);
-    if (back.Count != list.Count || std::strcmp(back.GetTitle(), list.GetTitle()) != 0)
+    if (back.Count != kept.size() || std::strcmp(back.GetTitle(), list.GetTitle()) != 0)
         __builtin_trap();
-    for (std::uint32_t i = 0; i < list.Count; ++i) {
-        if (std::strcmp(back.GetPath(static_cast<int>(i)), list.GetPath(static_cast<int>(i))) != 0)
+    for (std::uint32_t i = 0; i < back.Count; ++i) {
+        if (back.GetPath(static_cast<int>(i)) != kept[i])
             __builtin_trap();
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -190,6 +191,27 @@ TEST(RegistryKey, AFullDiskLeavesTheOldFileWhole) {
     }
     EXPECT_FALSE(flushed);
     EXPECT_EQ(ReadBytes(ConfigFile()), before);
+}
+
+TEST(RegistryKey, TablesInArrayFormAreReadRowByRow) {
+    std::filesystem::create_directories(std::filesystem::path(ConfigFile()).parent_path());
+    // As a user writes it by hand: other spellings of the names, a row without its second
+    // value, and the backslashes doubled as the file format wants them.
+    WriteBytes(ConfigFile(), "[General]\nList=/x.mdd\n\n"
+                             "[folderMAPPINGS]\nSIZE=3\n"
+                             "1\\windows=C:\\\\Users\\\\me\\\\Music\n1\\Linux=/home/me/曲\n"
+                             "2\\Windows=D:/Songs\n"
+                             "3\\Windows=\"E:\\\\a b\"\n3\\LINUX=/mnt/e\n");
+    RegistryKey key;
+    ASSERT_TRUE(key.Open(Key));
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(
+        key.ReadTable("FolderMappings", {"Windows", "Linux"}),
+        (Rows{{"C:\\Users\\me\\Music", "/home/me/曲"}, {"D:/Songs", ""}, {"E:\\a b", "/mnt/e"}}));
+    EXPECT_TRUE(key.ReadTable("Other", {"Windows"}).empty());
+    std::string list;
+    EXPECT_TRUE(key.ReadText("List", list));
+    EXPECT_EQ(list, "/x.mdd") << "the table leaves the key where it was";
 }
 
 } // namespace

@@ -1,0 +1,235 @@
+#include "platform/shell/whole_file_write.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// A write beyond the file-size limit raises SIGXFSZ, whose default ends the process: the
+// user's edits would go with it. Ignored, the write fails with EFBIG and is reported.
+void IgnoreFileSizeSignal() {
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : Fd(fd) {}
+    ~Descriptor() { Close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return Fd; }
+    bool Close() {
+        const bool ok = Fd < 0 || close(Fd) == 0;
+        Fd = -1;
+        return ok;
+    }
+
+private:
+    int Fd;
+};
+
+bool WriteAt(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    bytes.clear();
+    char buffer[16384];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+// The file's whole contents become bytes; false when they could not all reach the disk.
+bool PutContents(int fd, std::string_view bytes) {
+    return WriteAt(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+           fsync(fd) == 0;
+}
+
+// A leftover temporary file is ours to remove only when it is a plain file of this user that
+// is empty or begins as our files do; anything else there is left alone.
+bool IsOurLeftover(const std::string& path, std::string_view bytes) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        return false;
+    if (info.st_size == 0)
+        return true;
+    const std::size_t want = std::min<std::size_t>(bytes.size(), 16);
+    if (want == 0)
+        return false;
+    Descriptor in(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    char start[16];
+    return in.Get() >= 0 && pread(in.Get(), start, want, 0) == static_cast<ssize_t>(want) &&
+           std::memcmp(start, bytes.data(), want) == 0;
+}
+
+// Earlier versions left "NAME.new0" to "NAME.new99" behind after a crash; they go too.
+void RemoveOldLeftovers(const std::string& target, std::string_view bytes) {
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = target + ".new" + std::to_string(i);
+        if (IsOurLeftover(name, bytes))
+            unlink(name.c_str());
+    }
+}
+
+// Opens the one temporary file of target, removing a leftover of ours first; -1 (errno set)
+// when it cannot be made.
+int OpenTemporary(const std::string& temp, std::string_view bytes) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        if (!IsOurLeftover(temp, bytes))
+            return -1;
+        unlink(temp.c_str());
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+enum class RenameOutcome { Written, Failed, NotPossible };
+
+// The new bytes through the temporary file, renamed over target. For an existing file, old
+// holds its status, whose mode and group the new file takes; NotPossible when it cannot.
+RenameOutcome WriteByRename(const std::string& target, std::string_view bytes,
+                            const struct stat* old) {
+    const std::string temp = TemporaryFileOf(target);
+    Descriptor fd(OpenTemporary(temp, bytes));
+    if (fd.Get() < 0)
+        return RenameOutcome::NotPossible;
+    struct Remove {
+        const std::string& Name;
+        bool Keep = false;
+        ~Remove() {
+            if (!Keep)
+                unlink(Name.c_str());
+        }
+    } remove{temp};
+    if (old) {
+        struct stat made {};
+        if (fstat(fd.Get(), &made) != 0 ||
+            (made.st_gid != old->st_gid &&
+             fchown(fd.Get(), static_cast<uid_t>(-1), old->st_gid) != 0) ||
+            fchmod(fd.Get(), old->st_mode & 07777) != 0)
+            return RenameOutcome::NotPossible;
+    } else {
+        // A new file gets the mode an ordinary new file of this user would get.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd.Get(), 0666 & ~mask);
+    }
+    if (!PutContents(fd.Get(), bytes) || !fd.Close())
+        return RenameOutcome::Failed;
+    if (rename(temp.c_str(), target.c_str()) != 0)
+        return RenameOutcome::Failed;
+    remove.Keep = true;
+    return RenameOutcome::Written;
+}
+
+// The new bytes into the file itself, for a file that a rename would change. Its old bytes are
+// read first and written back when the new ones cannot be finished.
+WholeFileWrite WriteInPlace(const std::string& target, std::string_view bytes) {
+    Descriptor fd(open(target.c_str(), O_RDWR | O_CLOEXEC));
+    std::string oldBytes;
+    if (fd.Get() < 0 || !ReadAll(fd.Get(), oldBytes))
+        return WholeFileWrite::CannotOpen;
+    if (PutContents(fd.Get(), bytes))
+        return fd.Close() ? WholeFileWrite::Written : WholeFileWrite::Failed;
+    // The old bytes fit where they were before, so they go back even on a full disk.
+    if (WriteAt(fd.Get(), oldBytes, 0))
+        ftruncate(fd.Get(), static_cast<off_t>(oldBytes.size()));
+    fsync(fd.Get());
+    return WholeFileWrite::Failed;
+}
+
+// A symbolic link is written through, so it stays a link to the list it names.
+std::string Target(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_symlink(path, error))
+        return path;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+std::string TemporaryFileOf(const std::string& path) {
+    return path + ".new";
+}
+
+WholeFileWrite WriteWholeFile(const std::string& path, std::string_view bytes) {
+    IgnoreFileSizeSignal();
+    const std::string target = Target(path);
+    struct stat old {};
+    if (stat(target.c_str(), &old) != 0) {
+        if (errno != ENOENT)
+            return WholeFileWrite::CannotOpen;
+        RemoveOldLeftovers(target, bytes);
+        switch (WriteByRename(target, bytes, nullptr)) {
+        case RenameOutcome::Written:
+            return WholeFileWrite::Written;
+        case RenameOutcome::Failed:
+            return WholeFileWrite::Failed;
+        case RenameOutcome::NotPossible:
+            return WholeFileWrite::CannotOpen;
+        }
+    }
+    if (!S_ISREG(old.st_mode))
+        return WholeFileWrite::CannotOpen;
+    // The file's own permission decides, not its folder's: a list made read-only stays so.
+    if (Descriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC)); probe.Get() < 0)
+        return WholeFileWrite::CannotOpen;
+    RemoveOldLeftovers(target, bytes);
+    const bool renameKeepsAll =
+        old.st_uid == geteuid() && old.st_nlink == 1 &&
+        faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    if (renameKeepsAll) {
+        switch (WriteByRename(target, bytes, &old)) {
+        case RenameOutcome::Written:
+            return WholeFileWrite::Written;
+        case RenameOutcome::Failed:
+            return WholeFileWrite::Failed;
+        case RenameOutcome::NotPossible:
+            break;
+        }
+    }
+    return WriteInPlace(target, bytes);
+}

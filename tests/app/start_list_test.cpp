@@ -1,0 +1,104 @@
+// The list the player starts with, and what "List" holds after it closes: a list that could not
+// be opened (a drive not mounted now, say) stays the user's setting unless another list took
+// its place; a path too long for a list is told, not dropped in silence.
+#include "app/m_reg.h"
+#include "app/t_sonavert_app.h"
+#include "files.h"
+#include "recorded_boxes.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+class StartList : public testing::Test {
+protected:
+    void SetUp() override {
+        StartListName[0] = '\0';
+        TooLongStartList.clear();
+    }
+    void TearDown() override { StartListName[0] = '\0'; }
+
+    void StoreList(const std::string& path) {
+        MReg reg(SettingsKeyPath);
+        reg.WriteText("List", path.c_str());
+    }
+    std::string StoredList() {
+        MReg reg(SettingsKeyPath);
+        return reg.ReadText("List");
+    }
+    std::string AList(const std::string& name) {
+        const std::string path = Dir.File(name);
+        PlayListData list;
+        std::strcpy(list.FileName, path.c_str());
+        list.SetTitle(name.c_str());
+        EXPECT_TRUE(list.Save());
+        return path;
+    }
+
+    TempDir Dir;
+    RecordedBoxes Boxes;
+    const std::string Unmounted = "/media/me/USB-DISK/曲/lists/rock.mdd";
+};
+
+TEST_F(StartList, AStoredListThatCannotBeOpenedIsWrittenBackUnchanged) {
+    StoreList(Unmounted);
+    {
+        TSonavertApp app;
+        EXPECT_EQ(app.CurrentList->FileName[0], '\0');
+        app.CanClose();
+    }
+    EXPECT_EQ(StoredList(), Unmounted);
+}
+
+TEST_F(StartList, AnotherListOpenedMeanwhileTakesItsPlace) {
+    StoreList(Unmounted);
+    const std::string other = AList("other.mdd");
+    {
+        TSonavertApp app;
+        app.CurrentList = std::make_unique<PlayListData>(other.c_str());
+        app.CanClose();
+    }
+    EXPECT_EQ(StoredList(), other);
+}
+
+TEST_F(StartList, AMissingListOnTheCommandLineLeavesTheStoredOneAsItWas) {
+    StoreList(Unmounted);
+    std::strcpy(StartListName, Dir.File("gone.mdd").c_str());
+    {
+        TSonavertApp app;
+        EXPECT_EQ(app.CurrentList->FileName[0], '\0');
+        app.CanClose();
+    }
+    EXPECT_EQ(StoredList(), Unmounted);
+}
+
+TEST_F(StartList, AListThatOpenedIsWrittenAsTheListHoldsIt) {
+    const std::string rock = AList("rock.mdd");
+    StoreList(rock);
+    {
+        TSonavertApp app;
+        EXPECT_STREQ(app.CurrentList->FileName, rock.c_str());
+        app.CurrentList = std::make_unique<PlayListData>(); // the editor's New
+        app.CanClose();
+    }
+    EXPECT_EQ(StoredList(), "") << "a new list without a file is what the user left";
+}
+
+TEST_F(StartList, APathTooLongForAListIsToldWithThePathAsCaption) {
+    const std::string rock = AList("rock.mdd");
+    StoreList(rock);
+    const std::string tooLong = "/home/me/" + std::string(260, 'l') + ".mdd";
+    TooLongStartList = tooLong;
+    TSonavertApp app;
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "ファイルのパスが長すぎます。");
+    EXPECT_EQ(Boxes.Shown[0].Caption, tooLong);
+    EXPECT_EQ(Boxes.Shown[0].Style, MB_OK | MB_ICONWARNING);
+    EXPECT_STREQ(app.CurrentList->FileName, rock.c_str()) << "the player starts as without it";
+    EXPECT_TRUE(TooLongStartList.empty()) << "told once";
+}
+
+} // namespace
