@@ -142,8 +142,10 @@ bool TSonavertDlgClient::PlayCurrent() {
         RefreshDisplay();
         return false;
     }
-    if (App->ResetEnabled())
+    if (App->ResetEnabled()) {
         Midi->ResetOutput();
+        Midi->SendResetFile(App->ResetFile);
+    }
     CopyCut(CurrentPath, sizeof CurrentPath, list.GetPath(NextIndex));
     if (!Midi->PlayFile(CurrentPath)) {
         // A song that cannot be started stops playback; it is not skipped.
