@@ -146,13 +146,17 @@ void FluidMciService::CleanStart() {
     fluid_synth_t* synth = Synth.Synth();
     // The GS mode set (GS Reset) to our device, 16: FluidSynth's system reset keeps the bank
     // style that a GM or XG System On chose, and this message alone also brings back its
-    // default, GS. With it comes the system reset itself: every voice off at once, reverb and
-    // chorus emptied (no tail of the song before), and on every channel the program and bank,
-    // all controllers, RPN and NRPN values (bend range, tuning), pitch bend, pressure, tuning
-    // and the drum-channel assignment as at power-on.
+    // default, GS. With it comes the system reset itself: reverb and chorus emptied (no tail
+    // of the song before), and on every channel the program and bank, all controllers, RPN
+    // and NRPN values (bend range, tuning), pitch bend, pressure, tuning and the drum-channel
+    // assignment as at power-on.
     static constexpr char GsReset[] = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41};
     if (fluid_synth_sysex(synth, GsReset, sizeof GsReset, nullptr, nullptr, nullptr, 0) != FLUID_OK)
         fluid_synth_system_reset(synth);
+    // Then every voice off at once. The reset turns them off too, but a voice that was let go
+    // in the block just before (a song closed in its last note's release) comes back from it
+    // and sounds on into the next song.
+    fluid_synth_all_sounds_off(synth, -1);
 }
 
 bool FluidMciService::GetErrorText(MciError error, char* text, unsigned length) {
@@ -175,9 +179,13 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
     fluid_synth_t* synth = Synth.Synth();
     // A song still open keeps its state; between songs the clean start comes first, so
     // that what the output is sent next (a reset file) is what the next song starts from.
+    // It leaves no note sounding and no pedal down, and a notes-off right after it, in the
+    // same block, is worse than nothing: FluidSynth then cuts the next song's first notes
+    // short (the voices it would reach are still being turned off).
     if (!Prepared && Songs.empty() && CleanStarts) {
         CleanStart();
         Prepared = true;
+        return MCIERR_NONE;
     }
     const int channels = fluid_synth_count_midi_channels(synth);
     for (int channel = 0; channel < channels; ++channel) {
@@ -255,5 +263,5 @@ void FluidMciService::Shutdown() {
     Synth.Shutdown();
     Relay.Forget();
     Outputs.clear();
-    Prepared = true; // the next synthesiser is a new one
+    Prepared = false; // a new synthesiser gets its clean start too, as every song does
 }

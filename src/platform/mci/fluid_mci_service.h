@@ -86,9 +86,10 @@ private:
     MciDeviceId NextId = 1;
     std::uint64_t NextSerial = 1;
     std::string ErrorDetail;
-    // The synthesiser is as the next song should find it: at power-on, or at power-on and
-    // then sent what the MIDI output was sent since. A song's open takes it.
-    bool Prepared = true;
+    // The synthesiser is as the next song should find it: just after a clean start, and then
+    // sent what the MIDI output was sent since. A song's open takes it, and an open that
+    // fails drops it: what was sent for that song is not for the next one.
+    bool Prepared = false;
     bool CleanStarts = true;
     std::set<MidiOutHandle> Outputs;
     MidiOutHandle NextOutput = 1;
