@@ -216,4 +216,104 @@ INSTANTIATE_TEST_SUITE_P(StateLeftBySongA, CleanStartTest,
                              return name;
                          });
 
+// What the synthesiser reports of every channel: each controller, pitch bend and its range,
+// the preset (bank and program, so the drum-channel assignment too) and the tuning.
+std::string ChannelState(fluid_synth_t* synth) {
+    std::ostringstream state;
+    for (int channel = 0; channel < fluid_synth_count_midi_channels(synth); ++channel) {
+        state << "channel " << channel << ":";
+        // 120 to 127 are channel mode messages, not settings.
+        for (int control = 0; control < 120; ++control) {
+            int value = -1;
+            fluid_synth_get_cc(synth, channel, control, &value);
+            state << " " << value;
+        }
+        int bend = -1, range = -1, font = -1, bank = -1, program = -1;
+        fluid_synth_get_pitch_bend(synth, channel, &bend);
+        fluid_synth_get_pitch_wheel_sens(synth, channel, &range);
+        fluid_synth_get_program(synth, channel, &font, &bank, &program);
+        fluid_preset_t* preset = fluid_synth_get_channel_preset(synth, channel);
+        state << " bend " << bend << " range " << range << " program " << bank << "/" << program
+              << " preset "
+              << (preset ? std::to_string(fluid_preset_get_banknum(preset)) + "/" +
+                               std::to_string(fluid_preset_get_num(preset))
+                         : "none")
+              << " tune " << fluid_synth_get_gen(synth, channel, GEN_COARSETUNE) << "/"
+              << fluid_synth_get_gen(synth, channel, GEN_FINETUNE) << "\n";
+    }
+    return state.str();
+}
+
+// A song that changes everything it can on every channel, and ends with notes held.
+std::string EverythingSong() {
+    Track track;
+    track.Event(0, SysExEvent(Smf::Bytes({0xF0, 0x7E, 0x7F, 0x09, 0x03, 0xF7}))); // GM2 on
+    for (int channel = 0; channel < 16; ++channel) {
+        track.Control(0, channel, 0, 8).Control(0, channel, 32, 1).Program(0, channel, 40);
+        for (int control : {1, 5, 7, 10, 11, 64, 65, 66, 67, 71, 72, 73, 74, 84, 91, 93})
+            track.Control(0, channel, control, 5 + channel);
+        track.Raw(Controls({{101, 0}, {100, 0}, {6, 24}, {101, 0}, {100, 1}, {6, 90}}, channel));
+        track.Raw(Controls({{101, 0}, {100, 2}, {6, 40}, {99, 1}, {98, 8}, {6, 99}}, channel));
+        track.Event(0, Smf::Bytes({0xE0 | channel, 0x11, 0x22}));
+        track.Event(0, Smf::Bytes({0xD0 | channel, 90}));
+        track.Event(0, Smf::Bytes({0xA0 | channel, 60, 70}));
+        track.NoteOn(0, channel, 60 + channel);
+    }
+    track.Event(0, SysExEvent(GsMessage(0x40, 0x11, 0x15, 2)));
+    track.End(240);
+    return Smf::File({track});
+}
+
+TEST_F(CleanStartTest, EveryChannelIsBackAtPowerOnWhenTheNextSongOpens) {
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "with the reset between songs" : "without the reset");
+        Service().Shutdown();
+        SampleRecorder recorder(Service().Engine());
+        NoticeRecorder window;
+        const MciDeviceId first = OpenSong("a.mid", EverythingSong());
+        const std::string powerOn = ChannelState(Service().Engine().Synth());
+        ASSERT_GE(recorder.Hold(), 0);
+        ASSERT_EQ(Service().Play(first, &window), MCIERR_NONE);
+        ASSERT_TRUE(recorder.Advance(SampleRate / 10));
+        ASSERT_NE(ChannelState(Service().Engine().Synth()), powerOn) << "the song changed it";
+        Service().Close(first);
+        if (reset) {
+            MidiOutHandle output = 0;
+            ASSERT_EQ(Service().OpenMidiOutput(output), MCIERR_NONE);
+            Service().ResetMidiOutput(output);
+            Service().CloseMidiOutput(output);
+        }
+        const MciDeviceId second = OpenSong("b.mid", PlainSong());
+        EXPECT_EQ(ChannelState(Service().Engine().Synth()), powerOn);
+        // The voices' count follows once the audio thread has rendered past them.
+        ASSERT_TRUE(recorder.Advance(256));
+        EXPECT_EQ(fluid_synth_get_active_voice_count(Service().Engine().Synth()), 0);
+        Service().Close(second);
+    }
+}
+
+TEST_F(CleanStartTest, PauseAndResumeInsideASongKeepItsState) {
+    Track track;
+    track.Program(0, 0, 24).Control(0, 0, 7, 20).Control(0, 0, 10, 0);
+    for (int beat = 0; beat < 8; ++beat)
+        track.NoteOn(beat == 0 ? 0 : 40, 0, 60).NoteOff(440, 0, 60);
+    track.End(0);
+    SampleRecorder recorder(Service().Engine());
+    NoticeRecorder window;
+    const MciDeviceId id = OpenSong("song.mid", Smf::File({track}));
+    ASSERT_GE(recorder.Hold(), 0);
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(recorder.Advance(SampleRate));
+    const std::string playing = ChannelState(Service().Engine().Synth());
+    ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+    ASSERT_TRUE(recorder.Advance(SampleRate / 2));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(recorder.Advance(SampleRate / 2));
+    EXPECT_EQ(ChannelState(Service().Engine().Synth()), playing);
+    int volume = -1;
+    fluid_synth_get_cc(Service().Engine().Synth(), 0, 7, &volume);
+    EXPECT_EQ(volume, 20);
+    Service().Close(id);
+}
+
 } // namespace
