@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 namespace {
@@ -210,6 +212,17 @@ TEST(ResetFileReader, DescribesWhatAFileHoldsInTheUsersWords) {
         contents.Status = c.Status;
         EXPECT_EQ(DescribeResetFile(contents), c.Text);
     }
+}
+
+TEST(ResetFileReader, TheExampleFilesHoldAGsResetAndAGmSystemOn) {
+    TempDir dir;
+    const std::string command =
+        std::string(SONAVERT_MAKE_RESET_FILES) + " '" + dir.Path() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadResetFile(dir.File("gs-reset.syx").c_str()).Messages,
+              std::vector<std::string>{GsReset()});
+    EXPECT_EQ(ReadResetFile(dir.File("gm-system-on.syx").c_str()).Messages,
+              std::vector<std::string>{GmSystemOn()});
 }
 
 } // namespace
