@@ -4,8 +4,11 @@
 
 namespace ResetFileTexts {
 
-// The warning, once a run: this, the reason in brackets, the file's path, and Playing.
+// The warning, once a run: CannotUse, the reason between ReasonBefore and ReasonAfter, then
+// on lines of their own the file's path and Playing.
 inline constexpr char CannotUse[] = "リセットファイルを使えません";
+inline constexpr char ReasonBefore[] = "（";
+inline constexpr char ReasonAfter[] = "）";
 inline constexpr char Playing[] = "曲はリセットファイルを送らずに演奏します";
 
 // The reasons.

@@ -120,8 +120,9 @@ void TMIDI::SendResetFile(const char* path) {
     if (contents.Status != ResetFileStatus::Ok) {
         if (!ResetFileWarned) {
             ResetFileWarned = true;
-            const std::string text = std::string(ResetFileTexts::CannotUse) + "（" +
-                                     DescribeResetFile(contents) + "）\n" + (path ? path : "") +
+            const std::string text = std::string(ResetFileTexts::CannotUse) +
+                                     ResetFileTexts::ReasonBefore + DescribeResetFile(contents) +
+                                     ResetFileTexts::ReasonAfter + "\n" + (path ? path : "") +
                                      "\n" + ResetFileTexts::Playing;
             MessageBox(NotifyWindow, text.c_str(), Texts::AppName, MB_ICONWARNING);
         }
