@@ -143,8 +143,10 @@ bool TSonavertDlgClient::PlayCurrent() {
         RefreshDisplay();
         return false;
     }
-    if (App->ResetEnabled())
+    if (App->ResetEnabled()) {
         Midi->ResetOutput();
+        Midi->SendResetFile(App->ResetFile);
+    }
     CopyCut(CurrentPath, sizeof CurrentPath, list.GetPath(NextIndex));
     // CurrentPath keeps the song as the list names it; a song of a list made on Windows plays
     // from the file found for it here.

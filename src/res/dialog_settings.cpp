@@ -25,8 +25,8 @@ constexpr ControlTemplate AboutControls[] = {
 };
 
 // The reset file's button sits beside the reset box, and the file it chose is shown below
-// the three boxes, so the boxes keep their places; two boxes are wider than they once were,
-// so their captions fit in the Gothic faces of this system.
+// the three boxes, with what it holds under it, so the boxes keep their places; two boxes
+// are wider than they once were, so their captions fit in the Gothic faces of this system.
 constexpr ControlTemplate PlayControls[] = {
     {102, ControlKind::CheckBox, "曲の間で音源リセット(&R)", 8, 12, 104, 12},
     {107, ControlKind::PushButton, "リセットファイル(&F)...", 116, 11, 80, 14},
@@ -34,6 +34,7 @@ constexpr ControlTemplate PlayControls[] = {
     {101, ControlKind::CheckBox, "演奏リスト編集時に演奏を停止しない(&S)", 8, 45, 156, 12},
     {-1, ControlKind::Static, "リセットファイル:", 8, 66, 80, 8},
     {108, ControlKind::Edit, "", 8, 76, 228, 12, CS_BORDER | CS_READONLY},
+    {109, ControlKind::Static, "", 8, 92, 228, 8},
 };
 
 constexpr DialogTemplate SettingsDialogList[] = {

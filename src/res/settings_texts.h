@@ -21,9 +21,12 @@ inline constexpr char SampleBoth[] = "曲のタイトル / FileName.mid";
 inline constexpr char SampleTitle[] = "曲のタイトル";
 inline constexpr char SampleFileName[] = "FileName.mid";
 
-// Choosing the MIDI file whose naming turns the reset between songs on.
+// Choosing the reset file: a raw SysEx file or a MIDI file whose SysEx messages are sent
+// before every song.
 inline constexpr char ResetFileCaption[] = "リセットファイルの選択";
-inline constexpr char ResetFileFilter[] = "MIDIファイル (*.mid *.rmi);;すべてのファイル (*)";
+inline constexpr char ResetFileFilter[] =
+    "リセットファイル (*.syx *.mid *.rmi);;SysExファイル (*.syx);;MIDIファイル (*.mid *.rmi);;"
+    "すべてのファイル (*)";
 inline constexpr char NoResetFile[] = "（なし）";
 inline constexpr char ResetFilePathTooLong[] =
     "ファイルのパスが長すぎます。259バイト以内のパスのファイルを選んでください";

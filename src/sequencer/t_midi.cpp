@@ -2,11 +2,15 @@
 
 #include "platform/mci/mci_service.h"
 #include "platform/window/message_box.h"
+#include "res/reset_file_texts.h"
+#include "res/texts.h"
+#include "sequencer/reset_file.h"
 #include "songs/song_title.h"
 
 #include <QWidget>
 
 #include <cstring>
+#include <string>
 
 static_assert(TMIDI::PathBufferSize == TitleBufferSize, "the title reader fills TitleBuffer");
 
@@ -108,6 +112,28 @@ void TMIDI::ResetOutput() {
     if (service.OpenMidiOutput(output) != MCIERR_NONE)
         return;
     service.ResetMidiOutput(output);
+    service.CloseMidiOutput(output);
+}
+
+void TMIDI::SendResetFile(const char* path) {
+    const ResetFileContents contents = ReadResetFile(path);
+    if (contents.Status != ResetFileStatus::Ok) {
+        if (!ResetFileWarned) {
+            ResetFileWarned = true;
+            const std::string text = std::string(ResetFileTexts::CannotUse) +
+                                     ResetFileTexts::ReasonBefore + DescribeResetFile(contents) +
+                                     ResetFileTexts::ReasonAfter + "\n" + (path ? path : "") +
+                                     "\n" + ResetFileTexts::Playing;
+            MessageBox(NotifyWindow, text.c_str(), Texts::AppName, MB_ICONWARNING);
+        }
+        return;
+    }
+    MciService& service = CurrentMciService();
+    MidiOutHandle output = 0;
+    if (service.OpenMidiOutput(output) != MCIERR_NONE)
+        return;
+    for (const std::string& message : contents.Messages)
+        service.SendMidiOutputSysEx(output, message.data(), message.size());
     service.CloseMidiOutput(output);
 }
 

@@ -41,6 +41,11 @@ public:
     virtual void Restart();
     // Turns off every note on the MIDI output. Independent of the device and of all fields.
     virtual void ResetOutput();
+    // Sends the System Exclusive messages of the reset file at path on the MIDI output, in
+    // file order; after ResetOutput, before the song. The file is read anew each time (the
+    // user may change it between songs). One that cannot be used sends nothing and is told
+    // in a warning box, once in the life of this device (so once a run), never once a song.
+    virtual void SendResetFile(const char* path);
 
     // The song's title (or file name) read from path into TitleBuffer; empty when the file
     // cannot be read. Valid until the next call.
@@ -52,6 +57,7 @@ public:
     MciDeviceId DeviceId = 0;
     const std::unique_ptr<char[]> FileName;    // PathBufferSize bytes, NUL-terminated
     const std::unique_ptr<char[]> TitleBuffer; // PathBufferSize bytes, NUL-terminated
+    bool ResetFileWarned = false;              // the reset file's warning has been shown
 
 private:
     // The service's text for error, in a warning box captioned caption.

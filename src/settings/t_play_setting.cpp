@@ -6,6 +6,7 @@
 #include "platform/window/t_property_sheet.h"
 #include "res/settings_texts.h"
 #include "res/texts.h"
+#include "sequencer/reset_file.h"
 
 #include <cstring>
 #include <string>
@@ -27,7 +28,8 @@ const TResponseTable<TPlaySetting> TPlaySetting::Responses = {
 
 TPlaySetting::TPlaySetting(TPropertySheet* sheet)
     : TPropertyPage(sheet, ResourceId), ResetBox(this, IdReset), AutoStartBox(this, IdAutoStart),
-      NoStopBox(this, IdNoStop), ResetFilePath(this, IdResetFilePath) {}
+      NoStopBox(this, IdNoStop), ResetFilePath(this, IdResetFilePath),
+      ResetFileSummary(this, IdResetFileSummary) {}
 
 TPlaySetting::~TPlaySetting() = default;
 
@@ -69,6 +71,9 @@ void TPlaySetting::Changed() {
 
 void TPlaySetting::ShowResetFile() {
     ResetFilePath.SetCaption(ResetFile[0] ? ResetFile : SettingsTexts::NoResetFile);
+    // Read now, so the user sees at once whether the file will act.
+    const std::string summary = ResetFile[0] ? DescribeResetFile(ReadResetFile(ResetFile)) : "";
+    ResetFileSummary.SetCaption(summary.c_str());
 }
 
 bool TPlaySetting::ChooseResetFile() {

@@ -1,7 +1,7 @@
 // The play settings page: whether the output is reset before every song (and with which
-// reset file), whether the player starts playing by itself, and whether playing goes on
-// while the play list is edited. It reads the settings when first shown and writes them on
-// Apply.
+// reset file, and what that file holds), whether the player starts playing by itself, and whether
+// playing goes on while the play list is edited. It reads the settings when first shown and writes
+// them on Apply.
 #pragma once
 
 #include "platform/window/response_table.h"
@@ -16,6 +16,7 @@ public:
         IdAutoStart = 104,
         IdResetFileButton = 107,
         IdResetFilePath = 108,
+        IdResetFileSummary = 109,
     };
     static constexpr int ResourceId = 4;
 
@@ -37,6 +38,8 @@ public:
     TCheckBox AutoStartBox;
     TCheckBox NoStopBox;
     TControl ResetFilePath;
+    // What the reset file holds: how many messages, or why it cannot be used.
+    TControl ResetFileSummary;
     // The reset file the page will store, taken when the page is first shown.
     char ResetFile[260] = {};
 

@@ -5,6 +5,7 @@
 #include "platform/mci/mci_service.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -58,6 +59,18 @@ public:
     }
     MciError ResetMidiOutput(MidiOutHandle handle) override {
         Calls.push_back("midiOutReset " + std::to_string(handle));
+        return MCIERR_NONE;
+    }
+    // "midiOutLongMsg 3 F0 7E 7F 09 01 F7": the message's bytes in hexadecimal.
+    MciError SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
+                                 std::size_t length) override {
+        std::string call = "midiOutLongMsg " + std::to_string(handle);
+        for (std::size_t i = 0; i < length; ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(message[i]));
+            call += hex;
+        }
+        Calls.push_back(call);
         return MCIERR_NONE;
     }
     MciError CloseMidiOutput(MidiOutHandle handle) override {

@@ -1,6 +1,9 @@
 // The play settings page through the real sheet: AutoStart and NoStop, the reset box and the
 // reset file, and what reaches the store and the player.
+#include "reset_files.h"
 #include "settings_fixture.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -9,6 +12,7 @@ constexpr int ResetBox = 102;
 constexpr int AutoStartBox = 104;
 constexpr int ResetFileButton = 107;
 constexpr int ResetFilePath = 108;
+constexpr int ResetFileSummary = 109;
 
 class PlaySettingTest : public SettingsTest {
 protected:
@@ -219,6 +223,57 @@ TEST_F(PlaySettingTest, ASecondShowingOfTheTabKeepsTheBoxesAsTheUserLeftThem) {
         sheet.Cancel()->click();
     });
     EXPECT_FALSE(App->AutoStart);
+}
+
+TEST_F(PlaySettingTest, UnderTheResetFilesNameThePageSaysWhatItHolds) {
+    const std::string good = Dir.File("GSリセット.syx");
+    WriteBytes(good, ResetFiles::Raw({ResetFiles::GsReset(), ResetFiles::RhythmOnChannel1()}));
+    const std::string empty = Dir.File("empty.syx");
+    WriteBytes(empty, "");
+    const std::string song = Song("song.mid", "no sysex");
+    const struct {
+        const char* Name;
+        std::string File;
+        const char* Summary;
+    } cases[] = {
+        {"good", good, "SysEx メッセージ 2 個"},
+        {"empty", empty, "MIDI ファイルでも SysEx ファイルでもないか、ファイルが壊れています"},
+        {"no messages", song, "SysEx メッセージがありません"},
+        {"missing", Dir.File("missing.syx"), "ファイルが見つかりません"},
+        {"none named", "", ""},
+    };
+    MakeList(1);
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        App->ResetMode = true;
+        std::strcpy(App->ResetFile, c.File.c_str());
+        Settings([&](SheetDriver& sheet) {
+            sheet.Select(PlayTab);
+            EXPECT_EQ(sheet.Control<QLabel>(PlayTab, ResetFileSummary)->text(),
+                      QString::fromUtf8(c.Summary));
+            sheet.Cancel()->click();
+        });
+    }
+    // A file chosen on the page is read at once; so is the same file, changed, when the
+    // page is next shown.
+    std::strcpy(App->ResetFile, empty.c_str());
+    Files.Answers = {good};
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        sheet.Click(PlayTab, ResetFileButton);
+        EXPECT_EQ(sheet.Control<QLabel>(PlayTab, ResetFileSummary)->text(),
+                  QString::fromUtf8("SysEx メッセージ 2 個"));
+        EXPECT_NE(Files.Asked.at(0).Filter.find("*.syx"), std::string::npos);
+        sheet.Ok()->click();
+    });
+    WriteBytes(good, ResetFiles::GmSystemOn());
+    Settings([&](SheetDriver& sheet) {
+        sheet.Select(PlayTab);
+        EXPECT_EQ(sheet.Control<QLabel>(PlayTab, ResetFileSummary)->text(),
+                  QString::fromUtf8("SysEx メッセージ 1 個"));
+        sheet.Cancel()->click();
+    });
 }
 
 } // namespace

@@ -83,6 +83,11 @@ SONAVERT_FORWARD(int, fluid_synth_all_sounds_off, (fluid_synth_t * synth, int ch
                  FLUID_FAILED)
 SONAVERT_FORWARD(int, fluid_synth_cc, (fluid_synth_t * synth, int chan, int ctrl, int val),
                  (synth, chan, ctrl, val), FLUID_FAILED)
+SONAVERT_FORWARD(int, fluid_synth_system_reset, (fluid_synth_t * synth), (synth), FLUID_FAILED)
+SONAVERT_FORWARD(int, fluid_synth_sysex,
+                 (fluid_synth_t * synth, const char* data, int len, char* response,
+                  int* response_len, int* handled, int dryrun),
+                 (synth, data, len, response, response_len, handled, dryrun), FLUID_FAILED)
 SONAVERT_FORWARD(int, fluid_synth_count_midi_channels, (fluid_synth_t * synth), (synth), 0)
 SONAVERT_FORWARD(int, fluid_synth_process,
                  (fluid_synth_t * synth, int len, int nfx, float* fx[], int nout, float* out[]),

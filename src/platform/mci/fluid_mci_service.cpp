@@ -16,6 +16,9 @@ std::unique_ptr<FluidMciService>& TheInstance() {
     return instance;
 }
 
+// Longer messages than any reset holds are refused rather than handed on.
+constexpr std::size_t MaxSysExLength = 1 << 16;
+
 void ShutdownInstance() {
     TheInstance().reset();
 }
@@ -57,8 +60,11 @@ MciError FluidMciService::Open(const char* deviceType, const char* element, MciD
         return MCIERR_UNKNOWN_DEVICE_TYPE;
     std::string smf;
     const MciError checked = MidiFile::Load(element, smf);
-    if (checked != MCIERR_NONE)
+    if (checked != MCIERR_NONE) {
+        // What the output was sent for this song is not for whichever song comes next.
+        Prepared = false;
         return checked;
+    }
     return OpenUnchecked(smf, deviceId);
 }
 
@@ -71,6 +77,9 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
     song->Id = NextId;
     {
         const auto lock = Synth.Hold();
+        if (!Prepared && CleanStarts)
+            CleanStart();
+        Prepared = false;
         song->Player = new_fluid_player(Synth.Synth());
         if (song->Player == nullptr)
             return MCIERR_FAILURE;
@@ -133,6 +142,23 @@ void FluidMciService::Silence(Song& song) {
     fluid_synth_all_sounds_off(Synth.Synth(), -1);
 }
 
+void FluidMciService::CleanStart() {
+    fluid_synth_t* synth = Synth.Synth();
+    // The GS mode set (GS Reset) to our device, 16: FluidSynth's system reset keeps the bank
+    // style that a GM or XG System On chose, and this message alone also brings back its
+    // default, GS. With it comes the system reset itself: reverb and chorus emptied (no tail
+    // of the song before), and on every channel the program and bank, all controllers, RPN
+    // and NRPN values (bend range, tuning), pitch bend, pressure, tuning and the drum-channel
+    // assignment as at power-on.
+    static constexpr char GsReset[] = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41};
+    if (fluid_synth_sysex(synth, GsReset, sizeof GsReset, nullptr, nullptr, nullptr, 0) != FLUID_OK)
+        fluid_synth_system_reset(synth);
+    // Then every voice off at once. The reset turns them off too, but a voice that was let go
+    // in the block just before (a song closed in its last note's release) comes back from it
+    // and sounds on into the next song.
+    fluid_synth_all_sounds_off(synth, -1);
+}
+
 bool FluidMciService::GetErrorText(MciError error, char* text, unsigned length) {
     return WriteMciErrorText(error, ErrorDetail, text, length);
 }
@@ -151,6 +177,16 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
         return MCIERR_INVALID_DEVICE_ID;
     const auto lock = Synth.Hold();
     fluid_synth_t* synth = Synth.Synth();
+    // A song still open keeps its state; between songs the clean start comes first, so
+    // that what the output is sent next (a reset file) is what the next song starts from.
+    // It leaves no note sounding and no pedal down, and a notes-off right after it, in the
+    // same block, is worse than nothing: FluidSynth then cuts the next song's first notes
+    // short (the voices it would reach are still being turned off).
+    if (!Prepared && Songs.empty() && CleanStarts) {
+        CleanStart();
+        Prepared = true;
+        return MCIERR_NONE;
+    }
     const int channels = fluid_synth_count_midi_channels(synth);
     for (int channel = 0; channel < channels; ++channel) {
         // Pedals up first, or the notes would go on sounding after their note-off.
@@ -158,6 +194,21 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
         fluid_synth_cc(synth, channel, 66, 0);
         fluid_synth_all_notes_off(synth, channel);
     }
+    return MCIERR_NONE;
+}
+
+MciError FluidMciService::SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
+                                              std::size_t length) {
+    if (Outputs.count(handle) == 0 || !Synth.Started())
+        return MCIERR_INVALID_DEVICE_ID;
+    if (message == nullptr || length < 3 || length > MaxSysExLength ||
+        static_cast<unsigned char>(message[0]) != 0xF0 ||
+        static_cast<unsigned char>(message[length - 1]) != 0xF7)
+        return MCIERR_FAILURE;
+    const auto lock = Synth.Hold();
+    // FluidSynth takes the bytes between F0 and F7; what it does not know it passes over.
+    fluid_synth_sysex(Synth.Synth(), message + 1, static_cast<int>(length - 2), nullptr, nullptr,
+                      nullptr, 0);
     return MCIERR_NONE;
 }
 
@@ -212,4 +263,5 @@ void FluidMciService::Shutdown() {
     Synth.Shutdown();
     Relay.Forget();
     Outputs.clear();
+    Prepared = false; // a new synthesiser gets its clean start too, as every song does
 }

@@ -41,6 +41,8 @@ public:
     bool GetErrorText(MciError error, char* text, unsigned length) override;
     MciError OpenMidiOutput(MidiOutHandle& handle) override;
     MciError ResetMidiOutput(MidiOutHandle handle) override;
+    MciError SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
+                                 std::size_t length) override;
     MciError CloseMidiOutput(MidiOutHandle handle) override;
 
     // For tests and measures.
@@ -52,6 +54,9 @@ public:
     int CurrentTick(MciDeviceId deviceId) const;
     // Closes every device and stops the engine; the next open starts it again.
     void Shutdown();
+    // For measures: false opens songs as before there was a clean start, on whatever the
+    // song before left.
+    void SetCleanStarts(bool on) { CleanStarts = on; }
 
 private:
     struct Song {
@@ -69,6 +74,8 @@ private:
     void Claim(Song& song, unsigned code);
     // Stops the player and silences every channel at once; called holding RenderLock.
     void Silence(Song& song);
+    // Puts the synthesiser back in its power-on state, the SoundFont kept; holding RenderLock.
+    void CleanStart();
     void Rendered() override;
     static int OnTick(void* data, int tick);
 
@@ -79,6 +86,11 @@ private:
     MciDeviceId NextId = 1;
     std::uint64_t NextSerial = 1;
     std::string ErrorDetail;
+    // The synthesiser is as the next song should find it: just after a clean start, and then
+    // sent what the MIDI output was sent since. A song's open takes it, and an open that
+    // fails drops it: what was sent for that song is not for the next one.
+    bool Prepared = false;
+    bool CleanStarts = true;
     std::set<MidiOutHandle> Outputs;
     MidiOutHandle NextOutput = 1;
 };

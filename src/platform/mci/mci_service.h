@@ -8,6 +8,8 @@
 
 #include "platform/mci/mci.h"
 
+#include <cstddef>
+
 class QObject;
 
 class MciService {
@@ -16,7 +18,9 @@ public:
 
     // Opens element (a file path) on the device of the given type ("sequencer"). Answers 0 and
     // sets deviceId, or an error code with deviceId left alone. The file is checked here:
-    // a file that cannot be played is refused now, never later.
+    // a file that cannot be played is refused now, never later. Every song starts from the
+    // synthesiser's power-on state, with whatever the MIDI output was sent since the last
+    // reset: nothing of the song before it is left (programs, controllers, modes, voices).
     virtual MciError Open(const char* deviceType, const char* element, MciDeviceId& deviceId) = 0;
     // Plays from the current position (the start right after Open). Answers 0, and later
     // exactly one MciNotifyEvent reaches notify on the UI thread: successful at the song's last
@@ -33,8 +37,13 @@ public:
 
     // The MIDI output that stands for the system's MIDI mapper.
     virtual MciError OpenMidiOutput(MidiOutHandle& handle) = 0;
-    // Turns off every note on all 16 channels and releases the sustain pedal.
+    // Turns off every note on all 16 channels and releases the sustain pedal. With no song
+    // open, the synthesiser is first back in its power-on state (as a song's open leaves it),
+    // so that what is sent on the output next is what the next song starts from.
     virtual MciError ResetMidiOutput(MidiOutHandle handle) = 0;
+    // Sends one System Exclusive message, whole from its F0 to its F7, on the output.
+    virtual MciError SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
+                                         std::size_t length) = 0;
     virtual MciError CloseMidiOutput(MidiOutHandle handle) = 0;
 };
 

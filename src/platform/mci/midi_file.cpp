@@ -18,27 +18,6 @@ std::uint32_t Little32(std::string_view bytes, std::size_t at) {
            (std::uint32_t{static_cast<unsigned char>(bytes[at + 3])} << 24);
 }
 
-// The "data" chunk of a RIFF RMID file; false when there is none that fits in the file.
-bool RmidData(std::string_view file, std::string_view& data) {
-    std::size_t pos = 12;
-    while (file.size() - pos >= 8) {
-        const std::string_view id = file.substr(pos, 4);
-        const std::uint32_t length = Little32(file, pos + 4);
-        pos += 8;
-        if (length > file.size() - pos)
-            return false;
-        if (id == "data") {
-            data = file.substr(pos, length);
-            return true;
-        }
-        // Chunks are padded to an even length.
-        pos += length;
-        if ((length & 1) != 0 && pos < file.size())
-            ++pos;
-    }
-    return false;
-}
-
 // Closes the descriptor on every way out.
 class FileDescriptor {
 public:
@@ -87,8 +66,34 @@ MciError ReadAll(const char* path, std::string& bytes) {
 
 } // namespace
 
+bool IsRmid(std::string_view file) {
+    return file.size() >= 12 && file.substr(0, 4) == "RIFF" && file.substr(8, 4) == "RMID";
+}
+
+bool RmidData(std::string_view file, std::string_view& data) {
+    if (!IsRmid(file))
+        return false;
+    std::size_t pos = 12;
+    while (file.size() - pos >= 8) {
+        const std::string_view id = file.substr(pos, 4);
+        const std::uint32_t length = Little32(file, pos + 4);
+        pos += 8;
+        if (length > file.size() - pos)
+            return false;
+        if (id == "data") {
+            data = file.substr(pos, length);
+            return true;
+        }
+        // Chunks are padded to an even length.
+        pos += length;
+        if ((length & 1) != 0 && pos < file.size())
+            ++pos;
+    }
+    return false;
+}
+
 MciError Check(std::string_view file, std::string& smf) {
-    if (file.size() >= 12 && file.substr(0, 4) == "RIFF" && file.substr(8, 4) == "RMID") {
+    if (IsRmid(file)) {
         std::string_view data;
         if (!RmidData(file, data))
             return MCIERR_NOT_MIDI_FILE;

@@ -14,6 +14,11 @@ namespace MidiFile {
 // Bigger files are refused: a song is kilobytes, and we hold it in memory twice.
 inline constexpr std::size_t MaxFileSize = 64u << 20;
 
+// Whether the bytes begin as a RIFF file of form "RMID".
+bool IsRmid(std::string_view file);
+// The "data" chunk of an RMID file; false when there is none that fits in the file.
+bool RmidData(std::string_view file, std::string_view& data);
+
 // Checks the bytes of a file. On success smf is what to play: the Standard MIDI File, or the
 // one in the data chunk of an RMID file, with its track chunks only (SmfCheck::Check).
 MciError Check(std::string_view file, std::string& smf);

@@ -28,8 +28,8 @@ inline std::vector<std::string> SequencerSeeds() {
     };
 }
 
-// Writes the seeds into the first folder among the arguments, if it is empty.
-inline void WriteSeeds(int argc, char** argv) {
+// Writes seeds into the first folder among the arguments, if it is empty.
+inline void WriteSeeds(int argc, char** argv, const std::vector<std::string>& seeds) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-')
             continue;
@@ -39,10 +39,14 @@ inline void WriteSeeds(int argc, char** argv) {
             !std::filesystem::is_empty(folder, error))
             return;
         int n = 0;
-        for (const std::string& seed : SequencerSeeds()) {
+        for (const std::string& seed : seeds) {
             std::ofstream out(folder / ("seed" + std::to_string(n++)), std::ios::binary);
             out.write(seed.data(), static_cast<std::streamsize>(seed.size()));
         }
         return;
     }
+}
+
+inline void WriteSeeds(int argc, char** argv) {
+    WriteSeeds(argc, argv, SequencerSeeds());
 }
