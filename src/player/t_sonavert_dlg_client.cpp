@@ -28,8 +28,7 @@ using Utf8::CopyCut;
 // The sequencer's completion notice reaches the window as MM_MCINOTIFY.
 bool TranslateMciNotify(const QEvent* event, TMessage& message) {
     const auto* notice = static_cast<const MciNotifyEvent*>(event);
-    message =
-        TMessage{notice->Message(), notice->Code(), static_cast<std::intptr_t>(notice->DeviceId())};
+    message = TMessage{notice->Message(), TNoticeParams{notice->Code(), notice->DeviceId()}};
     return true;
 }
 
@@ -45,7 +44,7 @@ const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
     Command<TSonavertDlgClient>(IdNext, &TSonavertDlgClient::CmNext),
     Command<TSonavertDlgClient>(IdPrev, &TSonavertDlgClient::CmPrev),
     Command<TSonavertDlgClient>(IdStop, &TSonavertDlgClient::CmStop),
-    Message<TSonavertDlgClient>(MM_MCINOTIFY, &TSonavertDlgClient::EvMciNotify),
+    Notice<TSonavertDlgClient>(MM_MCINOTIFY, &TSonavertDlgClient::EvMciNotify),
     Command<TSonavertDlgClient>(IdPause, &TSonavertDlgClient::CmPause),
     Command<TSonavertDlgClient>(IdPlayMode, &TSonavertDlgClient::CmPlayMode),
     Command<TSonavertDlgClient>(IdSetting, &TSonavertDlgClient::CmSetting),
@@ -283,7 +282,7 @@ void TSonavertDlgClient::SetDisplayBkColor(TColor color) {
     Display.SetBkColor(color);
 }
 
-void TSonavertDlgClient::EvMciNotify(std::uintptr_t code, std::intptr_t) {
+void TSonavertDlgClient::EvMciNotify(unsigned code, std::uint32_t) {
     if (!Midi->IsOpen)
         return; // about a device that Stop, Next or Prev closed already
     if (code != MCI_NOTIFY_SUCCESSFUL)

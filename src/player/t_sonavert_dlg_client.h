@@ -52,7 +52,8 @@ public:
     void CmPlayMode();
     // Runs the settings sheet; its pages change the settings and the strip themselves.
     void CmSetting();
-    void EvMciNotify(std::uintptr_t code, std::intptr_t deviceId);
+    // The device's completion notice: its code, and the device it is about (not compared).
+    void EvMciNotify(unsigned code, std::uint32_t deviceId);
     void EvDropFiles(TDropInfo drop);
 
     // The strip's text by the display mode, anew.

@@ -18,17 +18,6 @@
 
 namespace {
 
-// A message posted to a window.
-class TMessageEvent : public QEvent {
-public:
-    explicit TMessageEvent(const TMessage& message) : QEvent(EventType()), Message(message) {}
-    static QEvent::Type EventType() {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    TMessage Message;
-};
-
 QHash<int, EventTranslator>& Translators() {
     static QHash<int, EventTranslator> translators;
     return translators;
@@ -59,11 +48,6 @@ private:
 
 void AddEventTranslator(QEvent::Type type, EventTranslator translator) {
     Translators().insert(type, translator);
-}
-
-void PostWindowMessage(QWidget* widget, const TMessage& message) {
-    if (widget)
-        QCoreApplication::postEvent(widget, new TMessageEvent(message));
 }
 
 TWindow::TWindow(TWindow* parent, const char* title) : Title(title ? title : ""), Parent(parent) {
@@ -188,10 +172,6 @@ void TWindow::EnableWindow(bool enable) {
         Widget->setEnabled(enable);
 }
 
-bool TWindow::IsWindowEnabled() const {
-    return Widget && Widget->isEnabled();
-}
-
 void TWindow::ShowWindow(int command) {
     if (!Widget)
         return;
@@ -245,26 +225,15 @@ void TWindow::DragAcceptFiles(bool accept) {
         Widget->setAcceptDrops(accept);
 }
 
-void TWindow::PostMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    PostWindowMessage(Widget, TMessage{msg, wParam, lParam});
-}
-
 void TWindow::SendResize() {
-    const std::uintptr_t type = Widget->isMinimized()   ? SIZE_MINIMIZED
-                                : Widget->isMaximized() ? SIZE_MAXIMIZED
-                                                        : SIZE_RESTORED;
-    const QSize size = Widget->size();
-    TMessage message{
-        WM_SIZE, type,
-        static_cast<std::intptr_t>((size.height() & 0xFFFF) << 16 | (size.width() & 0xFFFF))};
+    const unsigned type = Widget->isMinimized()   ? SIZE_MINIMIZED
+                          : Widget->isMaximized() ? SIZE_MAXIMIZED
+                                                  : SIZE_RESTORED;
+    TMessage message{WM_SIZE, TSizeParams{type, Widget->size()}};
     Dispatch(message);
 }
 
 bool TWindow::HandleEvent(QEvent* event) {
-    if (event->type() == TMessageEvent::EventType()) {
-        Dispatch(static_cast<TMessageEvent*>(event)->Message);
-        return true;
-    }
     if (const EventTranslator translate = Translators().value(event->type(), nullptr)) {
         TMessage message;
         if (translate(event, message)) {
@@ -288,7 +257,7 @@ bool TWindow::HandleEvent(QEvent* event) {
             return false;
         event->ignore();
         {
-            TMessage message{WM_CLOSE, 0, 0};
+            TMessage message{WM_CLOSE, {}};
             if (!Dispatch(message))
                 EvClose();
         }
@@ -316,7 +285,7 @@ bool TWindow::HandleEvent(QEvent* event) {
                 data->Paths.push_back(PathFromQt(url.toLocalFile()));
         }
         // The handler releases the drop with DragFinish; one that is not taken is released here.
-        TMessage message{WM_DROPFILES, reinterpret_cast<std::uintptr_t>(data.get()), 0};
+        TMessage message{WM_DROPFILES, data.get()};
         if (Dispatch(message))
             data.release();
         return true;

@@ -51,7 +51,6 @@ public:
     void SetCaption(const char* text);
     std::string GetCaption() const;
     void EnableWindow(bool enable);
-    bool IsWindowEnabled() const;
     void ShowWindow(int command);
     bool IsIconic() const;
     void SetForegroundWindow();
@@ -60,8 +59,6 @@ public:
     // The colour with which the background is erased before Paint.
     void SetBkgndColor(TColor color);
     void DragAcceptFiles(bool accept);
-    // Posts a message that Dispatch receives later, on the user-interface thread.
-    void PostMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
     // Called by the widget hook; public for it alone.
     virtual bool HandleEvent(QEvent* event);
@@ -104,7 +101,3 @@ private:
 // the message through Dispatch.
 using EventTranslator = bool (*)(const QEvent* event, TMessage& message);
 void AddEventTranslator(QEvent::Type type, EventTranslator translator);
-
-// Posts a message to the window behind widget; nothing happens when the widget is gone by
-// the time it would arrive. Safe to call from any thread while widget is alive.
-void PostWindowMessage(QWidget* widget, const TMessage& message);
