@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/registry/registry_key.h"
+#include "platform/text/max_path.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,6 @@ public:
     // Empty when the value is absent, cannot be read or is longer than 259 bytes.
     std::string ReadText(const char* name);
 
-    char KeyPath[260] = {};
+    char KeyPath[MAX_PATH] = {};
     RegistryKey Key;
 };

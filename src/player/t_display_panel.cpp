@@ -16,16 +16,16 @@ TDisplayPanel::~TDisplayPanel() = default;
 
 void TDisplayPanel::SetupWindow() {
     TStatic::SetupWindow();
-    if (auto* app = dynamic_cast<TSonavertApp*>(GetApplication())) {
+    if (TSonavertApp* app = TSonavertApp::Current()) {
         BkColor = app->BkColor;
         TextColor = app->TextColor;
     }
-    SetBkgndColor(BkColor);
 }
 
 void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
+    // The strip erases itself: the whole of it in the background colour, then the text.
     std::string text = Text;
-    DrawDisplayText(dc, GetHandle()->rect(), text, TextColor, BkColor);
+    PaintDisplay(dc, GetHandle()->rect(), text, TextColor, BkColor);
     // An empty text was replaced by the notice, and the strip keeps the notice.
     Utf8::CopyCut(Text, sizeof Text, text);
 }
@@ -43,5 +43,5 @@ void TDisplayPanel::SetTextColor(TColor color) {
 
 void TDisplayPanel::SetBkColor(TColor color) {
     BkColor = color;
-    SetBkgndColor(color);
+    Invalidate(true);
 }

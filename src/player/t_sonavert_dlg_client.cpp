@@ -4,6 +4,7 @@
 #include "app/t_sonavert_app.h"
 #include "platform/mci/mci_notify_event.h"
 #include "platform/shell/file_name.h"
+#include "platform/text/max_path.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
 #include "playlist/t_play_list_dialog.h"
@@ -58,7 +59,7 @@ TSonavertDlgClient::TSonavertDlgClient(TWindow* parent)
       PauseButton(this, IdPause, PictureId::SymbolPause),
       PrevButton(this, IdPrev, PictureId::SymbolPrevious),
       StopButton(this, IdStop, PictureId::SymbolStop), ListButton(this, IdPlayList, 0),
-      SettingButton(this, IdSetting, 0), App(dynamic_cast<TSonavertApp*>(GetApplication())),
+      SettingButton(this, IdSetting, 0), App(TSonavertApp::Current()),
       History(std::make_unique<Stack>()) {
     AddEventTranslator(MciNotifyEvent::Type(), TranslateMciNotify);
 }
@@ -194,13 +195,13 @@ void TSonavertDlgClient::RefreshCaption() {
     TWindow* frame = GetParentO();
     if (!frame)
         return;
-    char caption[260];
+    char caption[MAX_PATH];
     if (frame->IsIconic()) {
         CopyCut(caption, sizeof caption, CurrentTitle);
     } else {
         // The list title is cut so that the blank and the bracketed name always fit.
         const std::string name = App->GetName();
-        char title[260];
+        char title[MAX_PATH];
         CopyCut(title, sizeof caption - name.size() - 3, App->CurrentList->GetTitle());
         const std::string composed = std::string(title) + " [" + name + "]";
         CopyCut(caption, sizeof caption, composed);
@@ -296,7 +297,7 @@ void TSonavertDlgClient::EvDropFiles(TDropInfo drop) {
     if (drop.DragQueryFileCount() != 1) {
         MessageBox(GetHandle(), Texts::CannotDropSeveral, App->GetName(), MB_ICONWARNING);
     } else {
-        char path[260];
+        char path[MAX_PATH];
         drop.DragQueryFile(0, path, sizeof path);
         if (const unsigned length = drop.DragQueryFileNameLen(0); length >= sizeof path) {
             // Cut short it would name another list; the caption shows the whole path.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/t_sdi_dec_frame.h"
+#include "platform/text/max_path.h"
 #include "platform/window/response_table.h"
 #include "platform/window/t_dialog.h"
 #include "player/stack.h"
@@ -78,8 +79,8 @@ public:
     TODButton ListButton;
     TODButton SettingButton;
     TSonavertApp* App;
-    char CurrentPath[260] = {};
-    char CurrentTitle[260] = {};
+    char CurrentPath[MAX_PATH] = {};
+    char CurrentTitle[MAX_PATH] = {};
     std::int32_t NextIndex = -1;
     std::int32_t LastIndex = -1;
     bool RandomMode = false;

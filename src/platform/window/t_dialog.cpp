@@ -145,8 +145,3 @@ std::string TDialog::GetDlgItemText(int id) const {
     const QWidget* widget = ControlWidget(id);
     return widget ? TextBytes(WidgetText(widget)) : std::string();
 }
-
-void TDialog::SetDlgItemText(int id, const char* text) {
-    if (QWidget* widget = ControlWidget(id))
-        SetWidgetText(widget, DisplayText(text ? text : ""));
-}

@@ -172,10 +172,6 @@ void TPropertySheet::ShowPage(int index) {
     page->GetHandle()->show();
 }
 
-int TPropertySheet::GetCurrentPageIndex() const {
-    return Tabs && IsWindow() ? Tabs->currentIndex() : -1;
-}
-
 void TPropertySheet::SelectPage(int index) {
     if (Tabs && IsWindow() && GetPage(index))
         Tabs->setCurrentIndex(index);

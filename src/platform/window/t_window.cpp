@@ -213,12 +213,6 @@ void TWindow::Invalidate(bool) {
         Widget->update();
 }
 
-void TWindow::SetBkgndColor(TColor color) {
-    HasBkgnd = true;
-    Bkgnd = color;
-    Invalidate(true);
-}
-
 void TWindow::DragAcceptFiles(bool accept) {
     AcceptFiles = accept;
     if (Widget)
@@ -247,8 +241,6 @@ bool TWindow::HandleEvent(QEvent* event) {
             return false;
         QPainter painter(Widget);
         const QRect rect = static_cast<QPaintEvent*>(event)->rect();
-        if (HasBkgnd)
-            painter.fillRect(Widget->rect(), Bkgnd.ToQColor());
         Paint(painter, true, rect);
         return true;
     }

@@ -56,8 +56,6 @@ public:
     void SetForegroundWindow();
     // Repaints the whole window, erasing its background first when erase is true.
     void Invalidate(bool erase = true);
-    // The colour with which the background is erased before Paint.
-    void SetBkgndColor(TColor color);
     void DragAcceptFiles(bool accept);
 
     // Called by the widget hook; public for it alone.
@@ -92,8 +90,6 @@ private:
     bool OwnsWidget = false;
     bool SetUp = false;
     bool AcceptFiles = false;
-    bool HasBkgnd = false;
-    TColor Bkgnd;
 };
 
 // Events of other layers that stand for a message (a device's completion notice, say) are
