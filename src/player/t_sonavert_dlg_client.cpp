@@ -60,7 +60,7 @@ TSonavertDlgClient::TSonavertDlgClient(TWindow* parent)
       PrevButton(this, IdPrev, PictureId::SymbolPrevious),
       StopButton(this, IdStop, PictureId::SymbolStop), ListButton(this, IdPlayList, 0),
       SettingButton(this, IdSetting, 0), App(TSonavertApp::Current()),
-      History(std::make_unique<Stack>()) {
+      History(std::make_unique<Stack>()), Order(NextIndex, LastIndex, RandomMode, *History) {
     AddEventTranslator(MciNotifyEvent::Type(), TranslateMciNotify);
 }
 
@@ -85,7 +85,7 @@ void TSonavertDlgClient::SetupWindow() {
     SetModeCaption();
     SetButtons(true, false);
     Display.SetDisplayText(Texts::VersionText);
-    Random.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    Order.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
     if (App && App->AutoStart)
         CmPlay();
 }
@@ -103,7 +103,7 @@ void TSonavertDlgClient::SetButtons(bool playEnabled, bool playing) {
     PlayButton.EnableWindow(playEnabled);
     StopButton.EnableWindow(playing);
     PauseButton.EnableWindow(playing);
-    PrevButton.EnableWindow(History->Count > 1 || playing);
+    PrevButton.EnableWindow(Order.CanStepBack() || playing);
 }
 
 void TSonavertDlgClient::SetModeCaption() {
@@ -113,18 +113,7 @@ void TSonavertDlgClient::SetModeCaption() {
 std::int32_t TSonavertDlgClient::RandomIndex(std::int32_t n) {
     if (n == -1)
         n = static_cast<std::int32_t>(App->CurrentList->Count);
-    if (n <= 0)
-        return 0;
-    auto draw = [this] { return static_cast<std::int32_t>(Random() & 0x7FFFFFFF); };
-    if (n == 1) {
-        draw();
-        return 0;
-    }
-    std::int32_t r;
-    do {
-        r = draw() % n;
-    } while (r == LastIndex);
-    return r;
+    return Order.RandomIndex(n);
 }
 
 bool TSonavertDlgClient::PlayCurrent() {
@@ -135,10 +124,7 @@ bool TSonavertDlgClient::PlayCurrent() {
         return false;
     }
     const auto n = static_cast<std::int32_t>(list.Count);
-    if (NextIndex == -1)
-        NextIndex = RandomMode ? RandomIndex(n) : 0;
-    if (NextIndex >= n) {
-        NextIndex = -1;
+    if (!Order.ChooseStart(n)) { // the end of the list
         SetButtons(true, false);
         RefreshDisplay();
         return false;
@@ -152,15 +138,13 @@ bool TSonavertDlgClient::PlayCurrent() {
     // from the file found for it here.
     if (!Midi->PlayFile(App->SongFile(CurrentPath).c_str())) {
         // A song that cannot be started stops playback; it is not skipped.
-        NextIndex = -1;
+        Order.Restart();
         SetButtons(true, false);
         RefreshDisplay();
         return false;
     }
-    History->Push(NextIndex);
-    LastIndex = NextIndex;
+    Order.Started(n);
     RefreshDisplay();
-    NextIndex = RandomMode ? RandomIndex(n) : NextIndex + 1;
     SetButtons(false, true);
     RefreshCaption();
     return true;
@@ -240,11 +224,7 @@ void TSonavertDlgClient::CmNext() {
 
 void TSonavertDlgClient::CmPrev() {
     ShowBusy();
-    std::int32_t index = 0;
-    if (History->Count > 1)
-        History->Pop(index); // the song playing now, or played last
-    if (History->Pop(index))
-        NextIndex = index;
+    Order.StepBack();
     Midi->Close();
     PlayCurrent();
 }
@@ -252,7 +232,7 @@ void TSonavertDlgClient::CmPrev() {
 void TSonavertDlgClient::CmStop() {
     ShowBusy();
     Midi->Close();
-    NextIndex = -1;
+    Order.Restart();
     SetButtons(true, false);
     Display.SetDisplayText(Texts::VersionText);
 }

@@ -9,13 +9,13 @@
 #include "platform/text/max_path.h"
 #include "platform/window/response_table.h"
 #include "platform/window/t_dialog.h"
+#include "player/play_order.h"
 #include "player/stack.h"
 #include "player/t_display_panel.h"
 #include "player/t_od_button.h"
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
 class TMIDI;
 class TSonavertApp;
@@ -93,6 +93,7 @@ private:
     // "Working..." with every transport button but Prev (by the history) disabled.
     void ShowBusy();
 
-    std::mt19937 Random;
+    // Chooses the songs, on NextIndex, LastIndex, RandomMode and History above.
+    PlayOrder Order;
     static const TResponseTable<TSonavertDlgClient> Responses;
 };
