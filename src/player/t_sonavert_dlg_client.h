@@ -1,8 +1,8 @@
 // The player: the dialog inside the main frame. It carries out every transport command,
-// decides which song plays next in Normal and Random order, reacts to the end of a song,
-// takes a dropped play list, and composes the display text and the window caption. It reads
-// the play list and the settings through the application object at each use, because the
-// editor and the drop handling replace the list whole.
+// decides which song plays next in Normal and Random order (asking its PlayOrder), reacts to
+// the end of a song, takes a dropped play list, and composes the display text and the window
+// caption. It reads the play list and the settings through the application object at each
+// use, because the editor and the drop handling replace the list whole.
 #pragma once
 
 #include "app/t_sdi_dec_frame.h"
