@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"OtherBitsKept", 7, "x", "X / tune.mid"},
                     DisplayCase{"NoTitleInFile", 1, "", "Tune"},
                     DisplayCase{"OnlyAsciiUpperCased", 1, "éte", "éte"},
-                    DisplayCase{"ShiftJisTitle", 1, "\x89\xBC\x8F\xCC", "\x89\xBC\x8F\xCC"}),
+                    DisplayCase{"ShiftJisTitle", 1, "\x89\xBC\x8F\xCC", "仮称"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(PlayerTest, PlayModeIsReadAndWrittenBack) {

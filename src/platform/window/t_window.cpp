@@ -175,12 +175,20 @@ bool TWindow::Dispatch(TMessage&) {
 
 void TWindow::SetCaption(const char* text) {
     Title = text ? text : "";
-    if (Widget)
+    if (!Widget)
+        return;
+    // Qt's platform windows put the application's name in the place of an empty window title;
+    // a blank one shows as the empty caption it is.
+    if (Title.empty() && Widget->isWindow())
+        SetWidgetText(Widget, QStringLiteral(" "));
+    else
         SetWidgetText(Widget, DisplayText(Title));
 }
 
 std::string TWindow::GetCaption() const {
-    return Widget ? TextBytes(WidgetText(Widget)) : Title;
+    if (!Widget || (Title.empty() && Widget->isWindow()))
+        return Title;
+    return TextBytes(WidgetText(Widget));
 }
 
 void TWindow::EnableWindow(bool enable) {
