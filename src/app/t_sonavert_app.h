@@ -29,6 +29,10 @@ public:
     // The current play list, never null. The editor and the player's drop handling replace it
     // whole; everyone else reaches it through here at each use.
     std::unique_ptr<PlayListData> CurrentList;
+
+private:
+    // "Xpos" and "Ypos" as read at start.
+    FramePosition StoredPosition;
 };
 
 // Tells whether a file is at path (an exact test: a path here holds no wildcards).

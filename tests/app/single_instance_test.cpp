@@ -1,8 +1,8 @@
 // A second start's request reaches the running player, which comes forward.
 #include "app/program_entry.h"
-#include "platform/window/single_instance.h"
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
+#include "platform/window/single_instance.h"
 #include "recorded_boxes.h"
 
 #include <QCoreApplication>
