@@ -25,6 +25,7 @@ int AdjustShowCommand(int command) {
 TSonavertApp::TSonavertApp() : TApplication(Texts::AppName) {
     BkColor = TColor(0);
     TextColor = TColor(0);
+    MReg::BeginRun();
     std::string path = StartListName;
     if (path.empty()) {
         MReg reg(SettingsKeyPath);

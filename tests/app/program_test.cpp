@@ -60,4 +60,21 @@ TEST_F(ProgramTest, ASignalWhileAMessageBoxIsOpenStillClosesCleanly) {
     EXPECT_EQ(Stored("List").toStdString(), rock);
 }
 
+TEST_F(ProgramTest, ASignalWhileTheSettingsFileBoxIsUpAtStartClosesCleanly) {
+    std::filesystem::create_directories(
+        std::filesystem::path(ConfigFile.toStdString()).parent_path());
+    const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    WriteBytes(ConfigFile.toStdString(), binary);
+    Launch(First, {});
+    // The box comes up as the application object reads the settings, before the player can
+    // be found; the signal closes it, the player comes up and closes, and the box at close
+    // ends the same way.
+    QThread::msleep(500);
+    Signal(First, SIGTERM);
+    ASSERT_TRUE(First.waitForFinished(20000));
+    EXPECT_EQ(First.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(First.exitCode(), 0);
+    EXPECT_EQ(ReadBytes(ConfigFile.toStdString()), binary);
+}
+
 } // namespace
