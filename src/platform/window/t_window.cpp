@@ -9,10 +9,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFrame>
 #include <QHash>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QUrl>
 #include <algorithm>
 
@@ -134,6 +137,26 @@ void TWindow::Hook(QWidget* widget) {
     widget->installEventFilter(HookObject.get());
     if (!Title.empty() && widget->isWindow())
         widget->setWindowTitle(DisplayText(Title));
+}
+
+void TWindow::DrawBorder(QPainter& painter) const {
+    const auto* frame = qobject_cast<const QFrame*>(Widget);
+    if (!frame || frame->frameWidth() == 0)
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(frame);
+    option.rect = frame->frameRect();
+    option.frameShape = frame->frameShape();
+    option.lineWidth = frame->lineWidth();
+    option.midLineWidth = frame->midLineWidth();
+    if (frame->frameShadow() == QFrame::Sunken)
+        option.state |= QStyle::State_Sunken;
+    else if (frame->frameShadow() == QFrame::Raised)
+        option.state |= QStyle::State_Raised;
+    painter.save();
+    painter.setClipping(false);
+    frame->style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, frame);
+    painter.restore();
 }
 
 void TWindow::EvClose() {
@@ -286,9 +309,12 @@ bool TWindow::HandleEvent(QEvent* event) {
             return false;
         QPainter painter(Widget);
         const QRect rect = static_cast<QPaintEvent*>(event)->rect();
+        // The client area lies inside the border that the control's style gives it: erasing
+        // and painting keep off the border, which is drawn last.
         if (HasBkgnd)
-            painter.fillRect(Widget->rect(), Bkgnd.ToQColor());
+            painter.fillRect(Widget->contentsRect(), Bkgnd.ToQColor());
         Paint(painter, true, rect);
+        DrawBorder(painter);
         return true;
     }
     case QEvent::Close:
