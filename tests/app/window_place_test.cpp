@@ -138,6 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "AcrossBothMostlyRight", {1000, 300}, {1024, 200, 800, 600}, false}),
     [](const auto& test) { return std::string(test.param.Name); });
 
+// Decorations the window system tells once the window is up count too.
+TEST_F(WindowPlace, TheDecorationsComeOntoTheScreenToo) {
+    const QString config = QString::fromStdString(Dir.File("screens.json"));
+    WriteBytes(config.toStdString(), R"({"windowFrameMargins": true, "screens": [
+                   {"name": "one", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
+    Env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    StorePosition(3000, 2000);
+    const QPoint written = RunAndClose();
+    // Qt's offscreen windows have a frame of 2 pixels all round.
+    EXPECT_EQ(written, QPoint(1024 - 470 - 4, 768 - 56 - 4));
+}
+
 TEST_F(WindowPlace, UnderXTheWindowComesOntoTheSmallerScreen) {
     Server x;
     const QString display = x.StartX(800, 600);

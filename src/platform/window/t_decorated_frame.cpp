@@ -100,6 +100,13 @@ bool TDecoratedFrame::HandleEvent(QEvent* event) {
     if (event->type() == QEvent::Move && !widget->isMinimized() && !widget->isMaximized()) {
         Attr.X = widget->x();
         Attr.Y = widget->y();
+        // The window system tells the decorations' size once the window is up: the place
+        // is checked again with them, once.
+        const QWindow* window = widget->windowHandle();
+        if (!PlacedWithMargins && window && !window->frameMargins().isNull()) {
+            PlacedWithMargins = true;
+            KeepOnScreen();
+        }
     }
     return TWindow::HandleEvent(event);
 }

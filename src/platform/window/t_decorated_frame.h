@@ -49,4 +49,5 @@ private:
     std::unique_ptr<TWindow> Client;
     unsigned Flags = 0;
     QIcon Icon;
+    bool PlacedWithMargins = false;
 };
