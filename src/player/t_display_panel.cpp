@@ -23,9 +23,10 @@ void TDisplayPanel::SetupWindow() {
 }
 
 void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
-    // The strip erases itself: the whole of it in the background colour, then the text.
+    // The strip erases itself: its client area, inside its thin border, in the background
+    // colour, then the text.
     std::string text = Text;
-    PaintDisplay(dc, GetHandle()->rect(), text, TextColor, BkColor);
+    PaintDisplay(dc, GetHandle()->contentsRect(), text, TextColor, BkColor);
     // An empty text was replaced by the notice, and the strip keeps the notice.
     Utf8::CopyCut(Text, sizeof Text, text);
 }
