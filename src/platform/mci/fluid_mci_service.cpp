@@ -2,10 +2,12 @@
 
 #include "platform/mci/mci_error_text.h"
 #include "platform/mci/midi_file.h"
+#include "platform/mci/smf_check.h"
 
 #include <QCoreApplication>
 
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <utility>
 
@@ -69,6 +71,11 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
     auto song = std::make_unique<Song>();
     song->Service = this;
     song->Id = NextId;
+    const std::int64_t length = SmfCheck::Length(smf);
+    // A song the check would refuse has no length we can trust: its end is the player's.
+    song->TotalTicks = length >= 0 && length <= std::numeric_limits<int>::max()
+                           ? static_cast<int>(length)
+                           : std::numeric_limits<int>::max();
     {
         const auto lock = Synth.Hold();
         song->Player = new_fluid_player(Synth.Synth());
@@ -180,7 +187,7 @@ int FluidMciService::OnTick(void* data, int tick) {
     // Audio thread, inside the render of a block.
     Song& song = *static_cast<Song*>(data);
     song.LastTick.store(tick);
-    if (tick >= fluid_player_get_total_ticks(song.Player))
+    if (tick >= song.TotalTicks)
         song.Service->Claim(song, MCI_NOTIFY_SUCCESSFUL);
     return FLUID_OK;
 }

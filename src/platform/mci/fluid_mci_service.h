@@ -60,6 +60,9 @@ private:
         fluid_player_t* Player = nullptr;
         std::atomic<std::uint64_t> PendingSerial{0}; // the play awaiting its notice, or 0
         std::atomic<int> LastTick{-1};
+        // The song's last tick, from its bytes at open: the player's own count walks every
+        // event of the song, too slow for the tick callback.
+        int TotalTicks = 0;
         std::unique_ptr<QEvent> Wake; // for the pending play's notice; under RenderLock
     };
 
