@@ -7,6 +7,11 @@
 // that is claimed exactly once (atomically) by whoever ends it first: the audio thread at
 // the song's end, or the UI thread on a pause, close or new play. The claimant posts the
 // play's one notice through the NoticeRelay.
+//
+// The audio output runs only while there is something to hear. Whenever playing may have
+// ended (a pause, a close, a notice), a timer is set; when it runs out with nothing playing
+// and the output quiet, the audio driver is stopped, which leaves the CPU and the sound
+// device alone. The next open or play starts it again, on a synthesiser that kept its state.
 #pragma once
 
 #include "platform/mci/fluid_engine.h"
@@ -15,6 +20,7 @@
 #include "platform/mci/sequencer_settings.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -52,6 +58,10 @@ public:
     int CurrentTick(MciDeviceId deviceId) const;
     // Closes every device and stops the engine; the next open starts it again.
     void Shutdown();
+    // How long the output goes on after playing ended before it is stopped, in milliseconds.
+    void SetSleepDelay(int milliseconds) { SleepDelay = milliseconds; }
+    // The audio output is stopped for want of anything to play, the SoundFont still loaded.
+    bool OutputAsleep() const { return Synth.Asleep(); }
 
 private:
     struct Song {
@@ -74,6 +84,9 @@ private:
     void Silence(Song& song);
     void Rendered() override;
     static int OnTick(void* data, int tick);
+    // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
+    void ArmSleep();
+    void SleepIfIdle();
 
     std::string KeyPath;
     FluidEngine Synth;
@@ -84,4 +97,9 @@ private:
     std::string ErrorDetail;
     std::set<MidiOutHandle> Outputs;
     MidiOutHandle NextOutput = 1;
+    // The settings read at the first start, kept for waking the output: the store is not
+    // read again between two songs.
+    std::unique_ptr<SequencerSettings> Settings;
+    int SleepDelay = 3000;
+    QTimer SleepTimer;
 };
