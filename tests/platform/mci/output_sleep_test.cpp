@@ -90,13 +90,17 @@ TEST_F(OutputSleep, APausedSongResumesWhereItStoppedAfterTheOutputSlept) {
     EXPECT_EQ(Service().CurrentTick(id), pausedAt);
     const std::int64_t stoppedAt = meter.Frames();
 
+    // Held after its first blocks, so that the position can be read: playing, the output
+    // is never stopped, so holding the audio thread is safe.
+    meter.Grant(0);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     EXPECT_FALSE(Asleep());
     EXPECT_TRUE(Service().Engine().Started());
-    ASSERT_TRUE(WaitForFrames(meter, stoppedAt + 2048));
+    ASSERT_TRUE(meter.Advance(1024));
     const int resumedAt = Service().CurrentTick(id);
     EXPECT_GE(resumedAt, pausedAt);
     EXPECT_LE(resumedAt, pausedAt + 80) << "resumed where it stopped, not from the start";
+    meter.Grant(RenderMeter::Unlimited);
     ASSERT_TRUE(WaitForFrames(meter, stoppedAt + SampleRate));
     EXPECT_GT(meter.Peak(stoppedAt), 0.01f) << "heard again";
     EXPECT_EQ(Service().Engine().SoundFontLoads(), 1) << "the synthesiser was kept";
