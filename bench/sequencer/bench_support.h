@@ -129,4 +129,17 @@ inline std::string BandSong(int seconds, bool held = false) {
     return Smf::File(tracks);
 }
 
+// The bytes of a play-list file (.mdd) holding songs: each field followed by 0x02.
+inline std::string PlayList(const std::string& title, const std::vector<std::string>& songs) {
+    // The fixed header, in Shift-JIS.
+    const std::string header = "Sonavert(\x89\xBC\x8F\xCC) ver0.1 bata";
+    std::string out;
+    for (const std::string& field : std::vector<std::string>{header, "0987873", "0987873", title,
+                                                             std::to_string(songs.size())})
+        out += field + '\x02';
+    for (const std::string& song : songs)
+        out += song + '\x02';
+    return out;
+}
+
 } // namespace Bench
