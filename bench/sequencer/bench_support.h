@@ -28,17 +28,23 @@ inline double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// The q-quantile of values (0.5: the median), between neighbours.
+inline double Quantile(std::vector<double> values, double q) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double pos = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(pos);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (pos - static_cast<double>(below));
+}
+
 // "median [quartiles] (min-max)" of values, each number in format.
 inline std::string Spread(std::vector<double> values, const char* format = "%.3f") {
     if (values.empty())
         return "-";
     std::sort(values.begin(), values.end());
-    const auto at = [&](double q) {
-        const double pos = q * static_cast<double>(values.size() - 1);
-        const auto below = static_cast<std::size_t>(pos);
-        const std::size_t above = std::min(below + 1, values.size() - 1);
-        return values[below] + (values[above] - values[below]) * (pos - static_cast<double>(below));
-    };
+    const auto at = [&](double q) { return Quantile(values, q); };
     const auto one = [&](double v) {
         char text[32];
         std::snprintf(text, sizeof text, format, v);
