@@ -11,6 +11,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    StartReadingFontConfiguration();
     QApplication qt(argc, argv);
     IntegrateWithDesktop();
     InstallFontSubstitutions();

@@ -2,6 +2,8 @@
 
 #if SONAVERT_HAVE_ALSA
 #include <alsa/asoundlib.h>
+
+#include <QLibrary>
 #endif
 
 #include <algorithm>
@@ -82,7 +84,13 @@ void FluidEngine::RouteLog() {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid_set_log_function(level, LogSink, nullptr);
 #if SONAVERT_HAVE_ALSA
-        snd_lib_error_set_handler(AlsaSink);
+        // Looked up, not linked: the ALSA library comes with FluidSynth, at the first song,
+        // and the program's start need not map it.
+        using SetHandler = int (*)(snd_lib_error_handler_t);
+        QLibrary alsa(QStringLiteral("asound"), 2);
+        if (const auto set =
+                reinterpret_cast<SetHandler>(alsa.resolve("snd_lib_error_set_handler")))
+            set(AlsaSink);
 #endif
     });
 }
