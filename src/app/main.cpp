@@ -11,7 +11,6 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    StartReadingFontConfiguration();
     QApplication qt(argc, argv);
     IntegrateWithDesktop();
     InstallFontSubstitutions();

@@ -5,15 +5,7 @@
 #include <QFont>
 #include <QStringList>
 
-#include <dlfcn.h>
-#include <thread>
-
 namespace {
-
-std::thread& FontConfigurationReader() {
-    static std::thread reader;
-    return reader;
-}
 
 void Substitute(const char* face, const QStringList& installed) {
     const QString name = QString::fromUtf8(face);
@@ -23,18 +15,7 @@ void Substitute(const char* face, const QStringList& installed) {
 
 } // namespace
 
-void StartReadingFontConfiguration() {
-    // fontconfig comes with Qt's GUI library; Qt reads its configuration the same way, later,
-    // and finds it read. fontconfig guards its own state.
-    using Init = int (*)();
-    const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
-    if (init != nullptr && !FontConfigurationReader().joinable())
-        FontConfigurationReader() = std::thread([init] { init(); });
-}
-
 void InstallFontSubstitutions() {
-    if (FontConfigurationReader().joinable())
-        FontConfigurationReader().join();
     // fontconfig would hand an unknown name its default face, which need not hold Japanese.
     const QStringList pGothic = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
     const QStringList gothic = {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")};

@@ -5,9 +5,3 @@
 #pragma once
 
 void InstallFontSubstitutions();
-
-// Reads the system's font configuration (fontconfig's files and caches) on a thread of its
-// own, while the Qt application starts on the main thread: the first text drawn would
-// otherwise wait for it. Call it first thing in main; InstallFontSubstitutions waits for the
-// thread to end. Without fontconfig in the process it does nothing.
-void StartReadingFontConfiguration();
