@@ -18,6 +18,8 @@
 #include "notice_recorder.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -174,12 +176,28 @@ void EndOfSong() {
     }
 }
 
+// Runs the event loop (sleeping when it has nothing to do) until done() holds, checked every
+// 10 ms, or seconds have passed.
+template <typename Done> void HandleEventsUntil(Done done, double seconds) {
+    QEventLoop loop;
+    QTimer check;
+    const double start = Now();
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done() || Now() - start >= seconds)
+            loop.quit();
+    });
+    check.start(10);
+    loop.exec();
+}
+
 // The process's CPU share (percent of one core) over seconds of wall time.
 double CpuShare(double seconds) {
     const double cpu = Bench::ProcessCpu();
     const double start = Now();
-    while (Now() - start < seconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // One timer, not a check every 10 ms: the measure itself must cost nothing.
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     return (Bench::ProcessCpu() - cpu) / (Now() - start) * 100;
 }
 
@@ -216,8 +234,7 @@ void IdleCpu(const std::string& song) {
                     Service().Close(id);
                 const double cpu = Bench::ProcessCpu();
                 const double start = Now();
-                while (!Service().OutputAsleep() && Now() - start < 30)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                HandleEventsUntil([] { return Service().OutputAsleep(); }, 30);
                 before.push_back((Bench::ProcessCpu() - cpu) / (Now() - start) * 100);
                 after.push_back(CpuShare(10));
                 if (paused)
