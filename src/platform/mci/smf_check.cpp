@@ -202,8 +202,14 @@ MciError Check(std::string_view smf, std::string* playable) {
 std::int64_t Length(std::string_view smf) {
     if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
         return -1;
+    // The tracks the header counts, as the player reads them; whatever follows is not song.
+    const unsigned count =
+        (unsigned{static_cast<unsigned char>(smf[10])} << 8) | static_cast<unsigned char>(smf[11]);
     std::int64_t longest = 0;
-    for (std::size_t pos = 14; smf.size() - pos >= 8;) {
+    std::size_t pos = 14;
+    for (unsigned found = 0; found < count;) {
+        if (smf.size() - pos < 8)
+            return -1;
         const std::uint32_t length = Big32(smf, pos + 4);
         if (length > smf.size() - pos - 8)
             return -1;
@@ -212,6 +218,7 @@ std::int64_t Length(std::string_view smf) {
             if (reader.Read() != MCIERR_NONE)
                 return -1;
             longest = std::max(longest, reader.Ticks());
+            ++found;
         }
         pos += 8 + std::size_t{length};
     }

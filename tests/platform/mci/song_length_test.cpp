@@ -76,6 +76,7 @@ std::vector<Case> Songs() {
         {"bytesAfterTheEnd", Smf::File({afterEnd})},
         {"longestTrackIsAnEmptyOne", Smf::File({shortTrack, longTrack, shortTrack})},
         {"trackWithoutItsEnd", Smf::File({Track().End(700), noEnd})},
+        {"bytesAfterTheLastTrack", Smf::File({shortTrack, afterEnd}) + "MTrk" + Smf::Big(99, 4)},
         {"otherChunksBetween", Smf::Header(1, 2, 480) + "XFIH" + Smf::Big(6, 4) + "------" +
                                    shortTrack.Chunk() + "XFKM" + Smf::Big(0, 4) + afterEnd.Chunk()},
     };
