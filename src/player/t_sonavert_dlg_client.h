@@ -35,6 +35,8 @@ public:
         IdDisplay = 200,
     };
     static constexpr int ResourceId = 2000;
+    // Posted to start playing at start, once the window is on the screen.
+    static constexpr unsigned WmAutoStart = WM_USER + 1;
 
     explicit TSonavertDlgClient(TWindow* parent);
     ~TSonavertDlgClient() override;
@@ -42,6 +44,7 @@ public:
     void SetupWindow() override;
     void CleanupWindow() override;
     bool Dispatch(TMessage& message) override;
+    bool HandleEvent(QEvent* event) override;
 
     // Runs the play-list editor; playback stops first unless NoStop is on.
     void CmPlayList();
@@ -55,6 +58,7 @@ public:
     void CmSetting();
     // The device's completion notice: its code, and the device it is about (not compared).
     void EvMciNotify(unsigned code, std::uint32_t deviceId);
+    void EvAutoStart();
     void EvDropFiles(TDropInfo drop);
 
     // The strip's text by the display mode, anew.
@@ -95,5 +99,8 @@ private:
 
     // Chooses the songs, on NextIndex, LastIndex, RandomMode and History above.
     PlayOrder Order;
+    // AutoStart waits for the window's first paint: the first song (and the synthesiser
+    // with its SoundFont, made for it) would otherwise keep the window from the screen.
+    bool AutoStartPending = false;
     static const TResponseTable<TSonavertDlgClient> Responses;
 };

@@ -71,6 +71,14 @@ template <class T> TResponseEntry<T> Notify(int id, unsigned code, void (T::*han
             }};
 }
 
+// A message without parameters (such as one a window posts itself).
+template <class T> TResponseEntry<T> Message(unsigned msg, void (T::*handler)()) {
+    return {msg, {}, [handler](T& window, TMessage&) {
+                (window.*handler)();
+                return true;
+            }};
+}
+
 // A notice from another layer (such as a device's completion notice), with its code and the
 // id of its sender.
 template <class T>

@@ -21,6 +21,17 @@
 
 namespace {
 
+// A message posted to a window.
+class TMessageEvent : public QEvent {
+public:
+    explicit TMessageEvent(const TMessage& message) : QEvent(EventType()), Message(message) {}
+    static QEvent::Type EventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    TMessage Message;
+};
+
 QHash<int, EventTranslator>& Translators() {
     static QHash<int, EventTranslator> translators;
     return translators;
@@ -250,6 +261,11 @@ void TWindow::DragAcceptFiles(bool accept) {
         Widget->setAcceptDrops(accept);
 }
 
+void TWindow::PostMessage(unsigned msg, TMessageParams params) {
+    if (Widget)
+        QCoreApplication::postEvent(Widget, new TMessageEvent(TMessage{msg, std::move(params)}));
+}
+
 void TWindow::SendResize() {
     const unsigned type = Widget->isMinimized()   ? SIZE_MINIMIZED
                           : Widget->isMaximized() ? SIZE_MAXIMIZED
@@ -259,6 +275,10 @@ void TWindow::SendResize() {
 }
 
 bool TWindow::HandleEvent(QEvent* event) {
+    if (event->type() == TMessageEvent::EventType()) {
+        Dispatch(static_cast<TMessageEvent*>(event)->Message);
+        return true;
+    }
     if (const EventTranslator translate = Translators().value(event->type(), nullptr)) {
         TMessage message;
         if (translate(event, message)) {

@@ -57,6 +57,9 @@ public:
     // Repaints the whole window, erasing its background first when erase is true.
     void Invalidate(bool erase = true);
     void DragAcceptFiles(bool accept);
+    // Posts a message that Dispatch receives later, from the event loop, once the messages and
+    // events before it are handled.
+    void PostMessage(unsigned msg, TMessageParams params = {});
 
     // Called by the widget hook; public for it alone.
     virtual bool HandleEvent(QEvent* event);

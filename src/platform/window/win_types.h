@@ -79,10 +79,11 @@ struct TNoticeParams {
 
 // A message as it reaches a window's response table. WM_DROPFILES carries its drop and
 // WM_CTLCOLOR the colour request, both owned by the layer that sends the message.
+using TMessageParams = std::variant<std::monostate, TCommandParams, TSizeParams, TNoticeParams,
+                                    TDropData*, TCtlColor*>;
 struct TMessage {
     unsigned Msg = 0;
-    std::variant<std::monostate, TCommandParams, TSizeParams, TNoticeParams, TDropData*, TCtlColor*>
-        Params;
+    TMessageParams Params;
 };
 
 inline TMessage CommandMessage(int id, unsigned code = BN_CLICKED) {

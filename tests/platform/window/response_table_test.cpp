@@ -10,6 +10,7 @@
 namespace {
 
 constexpr unsigned WM_NOTICE = WM_USER + 7;
+constexpr unsigned WM_PLAIN = WM_USER + 8;
 
 struct Window {
     void CmOk() { Seen.push_back("ok"); }
@@ -28,13 +29,18 @@ struct Window {
     void EvNotice(unsigned code, std::uint32_t sender) {
         Seen.push_back("notice " + std::to_string(code) + " from " + std::to_string(sender));
     }
+    void EvPlain() { Seen.push_back("plain"); }
     std::vector<std::string> Seen;
 };
 
 const TResponseTable<Window> Responses = {
-    Command<Window>(IDOK, &Window::CmOk),  Notify<Window>(104, EN_CHANGE, &Window::TitleChanged),
-    Size<Window>(&Window::EvSize),         DropFiles<Window>(&Window::EvDropFiles),
-    CtlColor<Window>(&Window::EvCtlColor), Notice<Window>(WM_NOTICE, &Window::EvNotice),
+    Command<Window>(IDOK, &Window::CmOk),
+    Notify<Window>(104, EN_CHANGE, &Window::TitleChanged),
+    Size<Window>(&Window::EvSize),
+    DropFiles<Window>(&Window::EvDropFiles),
+    CtlColor<Window>(&Window::EvCtlColor),
+    Notice<Window>(WM_NOTICE, &Window::EvNotice),
+    Message<Window>(WM_PLAIN, &Window::EvPlain),
 };
 
 struct Case {
@@ -70,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
              "size 2 70000x65536"},
         Case{"Drop", TMessage{WM_DROPFILES, &TwoFiles}, true, "drop of 2"},
         Case{"Notice", TMessage{WM_NOTICE, TNoticeParams{1, 16}}, true, "notice 1 from 16"},
+        Case{"WithoutParameters", TMessage{WM_PLAIN, {}}, true, "plain"},
         Case{"SizeWithoutItsSize", TMessage{WM_SIZE, {}}, false, ""},
         Case{"DropWithoutItsDrop", TMessage{WM_DROPFILES, TSizeParams{}}, false, ""},
         Case{"NoticeWithoutItsCode", TMessage{WM_NOTICE, {}}, false, ""},
