@@ -46,7 +46,7 @@ void CloseMainWindow(TSonavertApp& app) {
 
 } // namespace
 
-int ProgramEntry(int argc, char** argv) {
+int ProgramEntry(int argc, char** argv, ClientFactory makePlayer) {
     // A file-size limit ends a write with an error, never the player: every write here (the
     // play list, the settings, a sound file) reports its own failure.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -65,7 +65,7 @@ int ProgramEntry(int argc, char** argv) {
             TooLongStartList = chosen; // told once the application is up
     }
 
-    TSonavertApp app;
+    TSonavertApp app(std::move(makePlayer));
     // Ready for the desktop's close requests before anyone can find this player.
     CloseRequests closing([&app] { CloseMainWindow(app); });
     // Two players started at the same moment: the one that did not get the name defers.

@@ -25,7 +25,6 @@ class PlayerTest : public testing::Test {
 protected:
     void SetUp() override {
         SetMciService(&Service);
-        TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
         StartListName[0] = '\0';
     }
 
@@ -73,7 +72,7 @@ protected:
 
     // Starts the player as the program does, up to the shown main window.
     void Start() {
-        App = std::make_unique<TSonavertApp>();
+        App = std::make_unique<TSonavertApp>([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
         App->InitMainWindow();
         ASSERT_TRUE(App->GetMainWindow()->Create());
         App->GetMainWindow()->ShowWindow(SW_SHOWNORMAL);

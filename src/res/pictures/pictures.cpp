@@ -43,3 +43,7 @@ QIcon ProgramIcon() {
         icon.addFile(ResourcePath(ProgramIconPng).arg(size), QSize(size, size));
     return icon;
 }
+
+QIcon IconResource(int id) {
+    return id == ProgramIconId ? ProgramIcon() : QIcon();
+}
