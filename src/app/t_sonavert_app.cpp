@@ -5,6 +5,7 @@
 #include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
 #include "platform/window/message_box.h"
+#include "platform/window/window_system.h"
 #include "res/mci_texts.h"
 #include "res/pictures/pictures.h"
 #include "res/texts.h"
@@ -30,6 +31,7 @@ TSonavertApp::TSonavertApp(ClientFactory makeClient)
     : TApplication(Texts::AppName), MakeClient(std::move(makeClient)) {
     BkColor = TColor(0);
     TextColor = TColor(0);
+    MReg::BeginRun();
     if (!TooLongStartList.empty()) {
         MessageBox(nullptr, MciTexts::PathTooLong, TooLongStartList.c_str(),
                    MB_OK | MB_ICONWARNING);
@@ -66,7 +68,7 @@ void TSonavertApp::InitMainWindow() {
     frame->Attr.Style |= WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     frame->Attr.Style &= ~(WS_CHILD | WS_THICKFRAME | WS_MAXIMIZEBOX);
     frame->SetIcon(WindowIcon());
-    FramePosition position;
+    FramePosition& position = StoredPosition;
     {
         MReg reg(SettingsKeyPath);
         ReadStartSettings(reg, position, *this);
@@ -112,8 +114,10 @@ QIcon TSonavertApp::LoadIcon(int resourceId) const {
 
 bool TSonavertApp::CanClose() {
     const bool canClose = TApplication::CanClose();
-    FramePosition position;
-    if (auto* frame = dynamic_cast<TDecoratedFrame*>(GetMainWindow())) {
+    FramePosition position = StoredPosition;
+    auto* frame = dynamic_cast<TDecoratedFrame*>(GetMainWindow());
+    // Where the window system keeps positions to itself, the stored one is kept as it was.
+    if (frame && WindowPositionsKnown()) {
         // A frame the window system placed and that never moved has no edge of its own.
         position.Left = frame->Attr.X == CW_USEDEFAULT ? 0 : frame->Attr.X;
         position.Top = frame->Attr.Y;

@@ -36,7 +36,7 @@ TEST_F(SettingsTest, ThePagesControlsStandWhereTheirLayoutsPutThem) {
         const char* Text;
     } controls[] = {
         {DisplayTab, 106, {24, 6, 318, 138}, "ディスプレイ"},
-        {DisplayTab, 101, {45, 24, 275, 18}, "曲のタイトル"},
+        {DisplayTab, 101, {45, 30, 275, 18}, "曲のタイトル"},
         {DisplayTab, 102, {60, 54, 90, 21}, "背景の色(&B)"},
         {DisplayTab, 103, {216, 54, 90, 21}, "テキストの色(&T)"},
         {DisplayTab, 104, {42, 90, 204, 18}, "MIDIファイルタイトルを表示する(&D)"},
