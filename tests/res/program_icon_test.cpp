@@ -28,6 +28,20 @@ TEST(ProgramIcon, TheIconHasEverySize) {
     }
 }
 
+TEST(ProgramIcon, TheIconsHoldTheDrawnPicturesAndTheWindowsOnlyTheSmallSizes) {
+    const QIcon program = ProgramIcon();
+    const QIcon window = WindowIcon();
+    for (int size : Sizes) {
+        SCOPED_TRACE(size);
+        const QImage drawn = QImage(Drawn(QStringLiteral("program_icon_%1.png").arg(size)))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(
+            program.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+            drawn);
+        EXPECT_EQ(window.availableSizes().contains(QSize(size, size)), size <= 64);
+    }
+}
+
 // A dialog's icon static names its icon by resource number: 1001 is the program icon, and a
 // number the program has no icon for gives none rather than some other picture.
 TEST(ProgramIcon, IconResourceAnswersIcon1001AndNothingElse) {
