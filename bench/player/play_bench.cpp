@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
             }
         });
         // No reverb tail from the song before, so the first sound is the new song's.
-        fluid_synth_reverb_on(service.Engine().Synth(), -1, 0);
-        fluid_synth_chorus_on(service.Engine().Synth(), -1, 0);
+        fluid_synth_reverb_on(service.Engine().Synthesizer(), -1, 0);
+        fluid_synth_chorus_on(service.Engine().Synthesizer(), -1, 0);
         std::vector<double> latency;
         for (int rep = 0; rep < 21; ++rep) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));

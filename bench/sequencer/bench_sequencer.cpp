@@ -164,8 +164,8 @@ void EndOfSong() {
 
 void SongChange(const std::string& a, const std::string& b) {
     // No reverb tail, so the first sound after the close is the next song's.
-    fluid_synth_reverb_on(Service().Engine().Synth(), -1, 0);
-    fluid_synth_chorus_on(Service().Engine().Synth(), -1, 0);
+    fluid_synth_reverb_on(Service().Engine().Synthesizer(), -1, 0);
+    fluid_synth_chorus_on(Service().Engine().Synthesizer(), -1, 0);
     std::vector<double> change, calls;
     MciDeviceId id = Open(a);
     TimedWindow window;
@@ -186,8 +186,8 @@ void SongChange(const std::string& a, const std::string& b) {
         change.push_back((clock.FirstSound.load() - t0) * 1000.0);
     }
     Service().Close(id);
-    fluid_synth_reverb_on(Service().Engine().Synth(), -1, 1);
-    fluid_synth_chorus_on(Service().Engine().Synth(), -1, 1);
+    fluid_synth_reverb_on(Service().Engine().Synthesizer(), -1, 1);
+    fluid_synth_chorus_on(Service().Engine().Synthesizer(), -1, 1);
     std::printf("song change (median of 21, SoundFont loaded)\n"
                 "  close+open+play calls   %.3f ms\n  to first rendered frame %.3f ms\n",
                 Median(calls), Median(change));

@@ -52,14 +52,14 @@ public:
     // Stops the audio thread and frees everything. The client's players must be gone.
     void Shutdown();
 
-    fluid_synth_t* Synth() const { return SynthPtr; }
-    // RenderLock for the UI thread. The audio thread steps aside for it between two blocks,
+    fluid_synth_t* Synthesizer() const { return Synth; }
+    // Takes RenderLock, for the UI thread. The audio thread steps aside for it between two blocks,
     // which matters for an output that never waits (the null device), where it would take
     // the lock straight back after every block.
-    std::unique_lock<std::mutex> Hold() {
-        Waiting.fetch_add(1);
-        std::unique_lock<std::mutex> lock(Lock);
-        Waiting.fetch_sub(1);
+    std::unique_lock<std::mutex> LockRender() {
+        RenderLockWaiters.fetch_add(1);
+        std::unique_lock<std::mutex> lock(RenderLock);
+        RenderLockWaiters.fetch_sub(1);
         return lock;
     }
 
@@ -85,14 +85,14 @@ private:
 
     RenderClient* Client;
     fluid_settings_t* Settings = nullptr;
-    fluid_synth_t* SynthPtr = nullptr;
+    fluid_synth_t* Synth = nullptr;
     fluid_audio_driver_t* Driver = nullptr;
     std::unique_ptr<FileOutput> File; // the "file" driver, ours
     bool SoundFontLoaded = false;
     int Loads = 0;
     std::string DriverName;
-    std::mutex Lock; // RenderLock
-    std::atomic<int> Waiting{0};
+    std::mutex RenderLock;
+    std::atomic<int> RenderLockWaiters{0};
     std::mutex ObserverLock;
     RenderObserver Observer;
 };

@@ -4,9 +4,9 @@
 // The end of a song is seen by the player's tick callback on the audio thread, the moment
 // the current tick reaches the song's total: the player's own end state comes seconds
 // later, and never for a song that ends on a held note. Each play carries a serial number
-// that is claimed exactly once (atomically) by whoever ends it first: the audio thread at
-// the song's end, or the UI thread on a pause, close or new play. The claimant posts the
-// play's one notice through the NoticeRelay.
+// that is taken exactly once (atomically) by whoever ends it first: the audio thread at
+// the song's end, or the UI thread on a pause, close or new play (EndPendingPlay). The one
+// that took it posts the play's one notice through the NoticeRelay.
 #pragma once
 
 #include "platform/mci/fluid_engine.h"
@@ -46,7 +46,7 @@ public:
     MciError CloseMidiOutput(MidiOutHandle handle) override;
 
     // For tests and measures.
-    FluidEngine& Engine() { return Synth; }
+    FluidEngine& Engine() { return Sound; }
     // Opens the bytes of a song as they are, without the file check, to see how the service
     // meets a song that the player cannot read.
     MciError OpenUnchecked(const std::string& smf, MciDeviceId& deviceId);
@@ -65,13 +65,13 @@ private:
         fluid_player_t* Player = nullptr;
         std::atomic<std::uint64_t> PendingSerial{0}; // the play awaiting its notice, or 0
         std::atomic<int> LastTick{-1};
-        std::unique_ptr<QEvent> Wake; // for the pending play's notice; under RenderLock
+        std::unique_ptr<QEvent> DeliveryEvent; // for the pending play's notice; under RenderLock
     };
 
     MciError StartEngine();
     Song* Find(MciDeviceId deviceId) const;
     // Ends the song's pending play, if any, with code; called holding RenderLock.
-    void Claim(Song& song, unsigned code);
+    void EndPendingPlay(Song& song, unsigned code);
     // Stops the player and silences every channel at once; called holding RenderLock.
     void Silence(Song& song);
     // Puts the synthesiser back in its power-on state, the SoundFont kept; holding RenderLock.
@@ -80,7 +80,7 @@ private:
     static int OnTick(void* data, int tick);
 
     std::string KeyPath;
-    FluidEngine Synth;
+    FluidEngine Sound;
     NoticeRelay Relay;
     std::map<MciDeviceId, std::unique_ptr<Song>> Songs; // changed holding RenderLock
     MciDeviceId NextId = 1;
