@@ -1,14 +1,15 @@
 // The display settings page through the real sheet: working copies, the sample, the colour
 // dialog, the display-mode bits and what Apply hands to the strip.
+#include "res/texts.h"
 #include "settings_fixture.h"
 
 namespace {
 
-constexpr int Sample = 101;
-constexpr int BkButton = 102;
-constexpr int TextButton = 103;
-constexpr int TitleBox = 104;
-constexpr int FileNameBox = 105;
+constexpr int Sample = TDisplaySetting::IdSample;
+constexpr int BkButton = TDisplaySetting::IdBkColor;
+constexpr int TextButton = TDisplaySetting::IdTextColor;
+constexpr int TitleBox = TDisplaySetting::IdTitleBox;
+constexpr int FileNameBox = TDisplaySetting::IdFileNameBox;
 
 const TColor Red(255, 0, 0);
 const TColor Blue(0, 0, 255);
@@ -119,7 +120,7 @@ TEST_F(DisplaySettingTest, TheSampleFollowsTheBoxes) {
         {0, "曲のタイトル", true, false},
         {FileNameBox, "曲のタイトル / FileName.mid", true, true},
         {TitleBox, "FileName.mid", false, true},
-        {FileNameBox, "Sonavert ver 0.0.4", false, false},
+        {FileNameBox, Texts::VersionText, false, false},
         {TitleBox, "曲のタイトル", true, false},
     };
     Settings([&](SheetDriver& sheet) {
@@ -178,7 +179,7 @@ TEST_F(DisplaySettingTest, ApplyComposesTheStripAnewByTheNewMode) {
         std::uint32_t Mode;
     };
     const Case cases[] = {
-        {{TitleBox, FileNameBox}, "Sonavert ver 0.0.4", 0},
+        {{TitleBox, FileNameBox}, Texts::VersionText, 0},
         {{FileNameBox}, "song0.mid", 2},
         {{TitleBox}, "Song 0 / song0.mid", 3},
         {{FileNameBox}, "Song 0", 1},
@@ -188,7 +189,7 @@ TEST_F(DisplaySettingTest, ApplyComposesTheStripAnewByTheNewMode) {
             for (int id : c.Clicks)
                 sheet.Click(DisplayTab, id);
             if (c.Mode == 0) {
-                EXPECT_EQ(sheet.Text(DisplayTab, Sample), "Sonavert ver 0.0.4");
+                EXPECT_EQ(sheet.Text(DisplayTab, Sample), Texts::VersionText);
             }
             sheet.Ok()->click();
         });

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr int NoStopBox = 101;
-constexpr int ResetBox = 102;
-constexpr int AutoStartBox = 104;
-constexpr int ResetFileButton = 107;
-constexpr int ResetFilePath = 108;
-constexpr int ResetFileSummary = 109;
+constexpr int NoStopBox = TPlaySetting::IdNoStop;
+constexpr int ResetBox = TPlaySetting::IdReset;
+constexpr int AutoStartBox = TPlaySetting::IdAutoStart;
+constexpr int ResetFileButton = TPlaySetting::IdResetFileButton;
+constexpr int ResetFilePath = TPlaySetting::IdResetFilePath;
+constexpr int ResetFileSummary = TPlaySetting::IdResetFileSummary;
 
 class PlaySettingTest : public SettingsTest {
 protected:
