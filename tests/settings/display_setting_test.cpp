@@ -44,7 +44,7 @@ TEST_F(DisplaySettingTest, CancelAtOnceChangesNothing) {
     EXPECT_EQ(Player().Display.BkColor, TColor(0x123456));
     EXPECT_EQ(Player().Display.TextColor, TColor(0x00FF00));
     EXPECT_EQ(DisplayText(), "Song 0 / song0.mid");
-    EXPECT_TRUE(Colors.Asked.empty());
+    EXPECT_TRUE(Colors.Shown.empty());
 }
 
 TEST_F(DisplaySettingTest, ColoursAppliedStayAfterCloseOnTheStripAndInTheSettings) {
@@ -92,10 +92,10 @@ TEST_F(DisplaySettingTest, TheColourDialogOpensOnTheWorkingColourWithSixteenBlac
         sheet.Click(DisplayTab, BkButton);
         EXPECT_TRUE(sheet.Apply()->isEnabled());
         sheet.Click(DisplayTab, TextButton);
-        ASSERT_EQ(Colors.Asked.size(), 4u);
+        ASSERT_EQ(Colors.Shown.size(), 4u);
         const TColor opened[] = {TColor(0x123456), TColor(0x123456), TColor(0x123456), 0x00FF00};
-        for (std::size_t i = 0; i < Colors.Asked.size(); ++i) {
-            const ChooseColorRequest& asked = Colors.Asked[i];
+        for (std::size_t i = 0; i < Colors.Shown.size(); ++i) {
+            const ChooseColorRequest& asked = Colors.Shown[i];
             EXPECT_EQ(asked.Color, opened[i]) << i;
             EXPECT_EQ(asked.Flags, CC_RGBINIT) << i;
             EXPECT_EQ(asked.Owner, sheet.Page(DisplayTab)) << i;
@@ -103,7 +103,7 @@ TEST_F(DisplaySettingTest, TheColourDialogOpensOnTheWorkingColourWithSixteenBlac
                 EXPECT_EQ(custom, TColor(0)) << i;
         }
         sheet.Click(DisplayTab, BkButton);
-        EXPECT_EQ(Colors.Asked.back().Color, Green) << "the working colour, not the stored one";
+        EXPECT_EQ(Colors.Shown.back().Color, Green) << "the working colour, not the stored one";
         sheet.Cancel()->click();
     });
     EXPECT_EQ(App->BkColor, TColor(0x123456));
@@ -218,7 +218,7 @@ TEST_F(DisplaySettingTest, EachOpeningStartsFromTheCurrentSettings) {
         EXPECT_FALSE(sheet.Apply()->isEnabled());
         EXPECT_EQ(sheet.Cancel()->text(), "キャンセル");
         sheet.Click(DisplayTab, BkButton);
-        EXPECT_EQ(Colors.Asked.back().Color, TColor(0x123456));
+        EXPECT_EQ(Colors.Shown.back().Color, TColor(0x123456));
         sheet.Cancel()->click();
     });
     EXPECT_EQ(App->BkColor, TColor(0x123456));
