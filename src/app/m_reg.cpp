@@ -4,17 +4,40 @@
 #include "res/texts.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Every use opens the key anew; a file that cannot be used is told once as the player
+// starts and once as it closes, not at each of the uses.
+bool ToldNotRead = false;
+bool ToldNotWritten = false;
+
+void Tell(const char* keyPath, const char* what, const std::string& reason) {
+    const std::string detail =
+        std::string(Texts::SettingsFile) + RegistryKey::FilePath(keyPath) + "\n" + what + reason;
+    MessageBox(nullptr, Texts::RegistryOpenFailed, Texts::CaptionRegistry, MB_OK, detail);
+}
+
+} // namespace
+
+void MReg::BeginRun() {
+    ToldNotRead = false;
+    ToldNotWritten = false;
+}
 
 MReg::MReg(const char* keyPath) {
     const std::size_t length = std::min(std::strlen(keyPath), sizeof KeyPath - 1);
     std::memcpy(KeyPath, keyPath, length);
     KeyPath[length] = '\0';
-    if (!Open())
-        MessageBox(nullptr, Texts::RegistryOpenFailed, Texts::CaptionRegistry, MB_OK);
+    if (!Open() && !std::exchange(ToldNotRead, true))
+        Tell(KeyPath, Texts::SettingsNotRead, Key.FailureReason());
 }
 
 MReg::~MReg() {
-    Flush();
+    if (!Flush() && Wrote && !std::exchange(ToldNotWritten, true))
+        Tell(KeyPath, Texts::SettingsNotWritten, Key.FailureReason());
     Close();
 }
 
@@ -31,10 +54,12 @@ bool MReg::Close() {
 }
 
 bool MReg::WriteNumber(const char* name, std::uint32_t value) {
+    Wrote = true;
     return Key.WriteNumber(name, value);
 }
 
 bool MReg::WriteText(const char* name, const char* text) {
+    Wrote = true;
     return Key.WriteText(name, text ? text : "");
 }
 

@@ -13,10 +13,11 @@ inline constexpr char SettingsKeyPath[] = "software\\Quorvanstead\\SONAV";
 
 class MReg {
 public:
-    // Opens the key; when it cannot be opened the user is told, and every read then gives 0
-    // or an empty text and every write fails quietly.
+    // Opens the key; when it cannot be opened the user is told (the first time in a run),
+    // and every read then gives 0 or an empty text and every write fails.
     explicit MReg(const char* keyPath);
-    // Flushes and closes the key.
+    // Flushes and closes the key. When what was written could not reach the file, the user
+    // is told (the first time in a run), with the file and the reason.
     ~MReg();
     MReg(const MReg&) = delete;
     MReg& operator=(const MReg&) = delete;
@@ -32,6 +33,12 @@ public:
     // Empty when the value is absent, cannot be read or is longer than 259 bytes.
     std::string ReadText(const char* name);
 
+    // A new run of the player: a failing file is told again.
+    static void BeginRun();
+
     char KeyPath[260] = {};
     RegistryKey Key;
+
+private:
+    bool Wrote = false;
 };

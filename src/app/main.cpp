@@ -5,12 +5,14 @@
 #include "app/song_message_route.h"
 #include "app/t_sdi_dec_frame.h"
 #include "platform/window/fonts.h"
+#include "platform/window/window_system.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "res/pictures/pictures.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    ChooseWindowSystem();
     QApplication qt(argc, argv);
     IntegrateWithDesktop();
     InstallFontSubstitutions();

@@ -23,25 +23,38 @@ void ComeForward(TApplication& app) {
 
 namespace {
 
+// Ends a modal dialog or message box as if cancelled.
+void EndModal(QWidget* modal) {
+    if (!modal)
+        return;
+    modal->close();
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+}
+
 // Closes the main window as its close box would. A modal dialog or message box that is open
 // ends first, as if cancelled: closing the window under a nested loop would pull the player
 // away from the code that opened it. For the same reason a request that comes while the
-// window is still being made waits until it is up.
-void CloseMainWindow(TSonavertApp& app) {
+// player is still being made (a box about the settings file may be up already) waits until
+// its window is up.
+void CloseMainWindow(TSonavertApp* const* made) {
+    TSonavertApp* app = *made;
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal || !app.IsRunning()) {
-        if (modal) {
-            modal->close();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-        }
-        // Again once that loop has ended, or once the window is up when the request came
-        // while it was still being made.
-        QTimer::singleShot(10, QCoreApplication::instance(), [&app] { CloseMainWindow(app); });
+    if (modal || !app || !app->IsRunning()) {
+        EndModal(modal);
+        // Again once that loop has ended, or once the window is up.
+        QTimer::singleShot(10, QCoreApplication::instance(), [made] { CloseMainWindow(made); });
         return;
     }
-    if (TWindow* frame = app.GetMainWindow(); frame && frame->GetHandle())
-        frame->GetHandle()->close();
+    TWindow* frame = app->GetMainWindow();
+    if (!frame || !frame->GetHandle())
+        return;
+    // A box that closing brings up itself (the settings file cannot be written) would wait
+    // for an answer that nobody ending the session gives: it ends like the others.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] { EndModal(QApplication::activeModalWidget()); });
+    boxes.start(50);
+    frame->GetHandle()->close();
 }
 
 } // namespace
@@ -65,9 +78,12 @@ int ProgramEntry(int argc, char** argv) {
             TooLongStartList = chosen; // told once the application is up
     }
 
+    // Ready for the desktop's close requests before anyone can find this player, and before
+    // the application object's first read of the settings can show a box.
+    TSonavertApp* made = nullptr;
+    CloseRequests closing([&made] { CloseMainWindow(&made); });
     TSonavertApp app;
-    // Ready for the desktop's close requests before anyone can find this player.
-    CloseRequests closing([&app] { CloseMainWindow(app); });
+    made = &app;
     // Two players started at the same moment: the one that did not get the name defers.
     if (!instance.Listen([&app] { ComeForward(app); }) && instance.BringRunningForward())
         return -1;

@@ -6,6 +6,7 @@
 #include "platform/text/display_text.h"
 #include "platform/window/message_box.h"
 #include "res/mci_texts.h"
+#include "platform/window/window_system.h"
 #include "res/texts.h"
 
 #include <QFileInfo>
@@ -28,6 +29,7 @@ int AdjustShowCommand(int command) {
 TSonavertApp::TSonavertApp() : TApplication(Texts::AppName) {
     BkColor = TColor(0);
     TextColor = TColor(0);
+    MReg::BeginRun();
     if (!TooLongStartList.empty()) {
         MessageBox(nullptr, MciTexts::PathTooLong, TooLongStartList.c_str(),
                    MB_OK | MB_ICONWARNING);
@@ -63,7 +65,7 @@ void TSonavertApp::InitMainWindow() {
     frame->Attr.Style |= WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     frame->Attr.Style &= ~(WS_CHILD | WS_THICKFRAME | WS_MAXIMIZEBOX);
     frame->SetIcon(TSDIDecFrame::ProgramIcon());
-    FramePosition position;
+    FramePosition& position = StoredPosition;
     {
         MReg reg(SettingsKeyPath);
         ReadStartSettings(reg, position, *this);
@@ -105,8 +107,10 @@ void TSonavertApp::ChangeDisplayMode(std::uint32_t mode) {
 
 bool TSonavertApp::CanClose() {
     const bool canClose = TApplication::CanClose();
-    FramePosition position;
-    if (auto* frame = dynamic_cast<TDecoratedFrame*>(GetMainWindow())) {
+    FramePosition position = StoredPosition;
+    auto* frame = dynamic_cast<TDecoratedFrame*>(GetMainWindow());
+    // Where the window system keeps positions to itself, the stored one is kept as it was.
+    if (frame && WindowPositionsKnown()) {
         // A frame the window system placed and that never moved has no edge of its own.
         position.Left = frame->Attr.X == CW_USEDEFAULT ? 0 : frame->Attr.X;
         position.Top = frame->Attr.Y;

@@ -42,6 +42,9 @@ private:
     // The stored "List" when it could not be opened at start (say, on a drive not mounted
     // now): written back as it was unless another list gets a file.
     std::string UnopenedList;
+
+    // "Xpos" and "Ypos" as read at start.
+    FramePosition StoredPosition;
 };
 
 // Tells whether a file is at path (an exact test: a path here holds no wildcards).

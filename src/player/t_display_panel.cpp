@@ -25,7 +25,8 @@ void TDisplayPanel::SetupWindow() {
 
 void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
     std::string text = Text;
-    DrawDisplayText(dc, GetHandle()->rect(), text, TextColor, BkColor);
+    // The client area is inside the strip's thin border.
+    DrawDisplayText(dc, GetHandle()->contentsRect(), text, TextColor, BkColor);
     // An empty text was replaced by the notice, and the strip keeps the notice.
     Utf8::CopyCut(Text, sizeof Text, text);
 }

@@ -4,6 +4,7 @@
 #include "app/t_sonavert_app.h"
 #include "platform/mci/mci_notify_event.h"
 #include "platform/shell/file_name.h"
+#include "platform/text/display_text.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
 #include "playlist/t_play_list_dialog.h"
@@ -175,15 +176,17 @@ void TSonavertDlgClient::RefreshDisplay() {
     CopyCut(CurrentTitle, sizeof CurrentTitle, Midi->GetSongTitle(Midi->FileName.get()));
     if (CurrentTitle[0] >= 'a' && CurrentTitle[0] <= 'z')
         CurrentTitle[0] = static_cast<char>(CurrentTitle[0] - 'a' + 'A');
+    // Composed as text: the title may be Shift-JIS from a file made on Windows and the file
+    // name UTF-8, and each must be decoded by itself.
     std::string text;
     const std::uint32_t mode =
         App->DisplayMode & (SettingData::ShowTitle | SettingData::ShowFileName);
     if (mode == (SettingData::ShowTitle | SettingData::ShowFileName))
-        text = std::string(CurrentTitle) + " / " + fileName;
+        text = JoinedText({CurrentTitle, " / ", fileName});
     else if (mode == SettingData::ShowTitle)
-        text = CurrentTitle;
+        text = JoinedText({CurrentTitle});
     else if (mode == SettingData::ShowFileName)
-        text = fileName;
+        text = JoinedText({fileName});
     else
         text = Texts::VersionText;
     char composed[520];
@@ -197,14 +200,15 @@ void TSonavertDlgClient::RefreshCaption() {
         return;
     char caption[260];
     if (frame->IsIconic()) {
-        CopyCut(caption, sizeof caption, CurrentTitle);
+        CopyCut(caption, sizeof caption, JoinedText({CurrentTitle}));
     } else {
-        // The list title is cut so that the blank and the bracketed name always fit.
+        // The list title (perhaps Shift-JIS from an older list) is decoded on its own and cut
+        // between characters so that the blank and the bracketed name always fit.
         const std::string name = App->GetName();
-        char title[260];
-        CopyCut(title, sizeof caption - name.size() - 3, App->CurrentList->GetTitle());
-        const std::string composed = std::string(title) + " [" + name + "]";
-        CopyCut(caption, sizeof caption, composed);
+        const std::string title = JoinedText({App->CurrentList->GetTitle()});
+        char cut[260];
+        CopyCut(cut, sizeof caption - name.size() - 3, title);
+        CopyCut(caption, sizeof caption, JoinedText({cut, " [", name, "]"}));
     }
     frame->SetCaption(caption);
 }

@@ -17,7 +17,7 @@ constexpr ControlTemplate PlayListControls[] = {
     {108, ControlKind::PushButton, "別名で保存(&R)", 228, 94, 52, 28},
     {2, ControlKind::PushButton, "閉じる(&C)", 228, 124, 52, 28},
     {9, ControlKind::PushButton, "ヘルプ(&H)", 228, 156, 52, 28},
-    {-1, ControlKind::Static, "演奏リストタイトル", 12, 12, 72, 8},
+    {-1, ControlKind::Static, "演奏リストタイトル", 12, 12, 72, 10},
     {-1, ControlKind::Static, "ファイル一覧", 12, 40, 60, 12},
     {-1, ControlKind::Static, "", 4, 4, 220, 180, CS_ETCHED},
 };

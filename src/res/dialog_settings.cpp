@@ -6,23 +6,25 @@
 namespace {
 
 // The colour buttons are a little wider than they once were, so their captions fit in the
-// Gothic faces of this system.
+// Gothic faces of this system, and the sample sits a little lower, below the group box's title
+// and top line.
 constexpr ControlTemplate DisplayControls[] = {
     {106, ControlKind::GroupBox, "ディスプレイ", 16, 4, 212, 92},
     {102, ControlKind::PushButton, "背景の色(&B)", 40, 36, 60, 14},
     {103, ControlKind::PushButton, "テキストの色(&T)", 144, 36, 60, 14},
-    {101, ControlKind::Edit, "表示サンプル", 30, 16, 183, 12, CS_BORDER | CS_CENTER | CS_NOTABSTOP},
+    {101, ControlKind::Edit, "表示サンプル", 30, 20, 183, 12, CS_BORDER | CS_CENTER | CS_NOTABSTOP},
     {104, ControlKind::CheckBox, "MIDIファイルタイトルを表示する(&D)", 28, 60, 136, 12},
     {105, ControlKind::CheckBox, "MIDIファイルネームを表示する(&N)", 28, 76, 132, 12},
 };
 
-// The icon static names its icon resource by number.
+// The icon static names its icon resource by number. The texts are 10 units high, so the
+// Gothic faces' descenders fit.
 constexpr ControlTemplate AboutControls[] = {
     {-1, ControlKind::Icon, "1001", 111, 52, 18, 21},
-    {-1, ControlKind::Static, "Sonavert", 54, 16, 132, 8, CS_CENTER},
-    {-1, ControlKind::Static, Texts::AboutVersion, 90, 32, 60, 8, CS_CENTER},
-    {-1, ControlKind::Static, "(C) 2026 The Sonavert developers", 38, 80, 164, 8, CS_CENTER},
-    {-1, ControlKind::Static, "https://sonavert.github.io/", 56, 96, 128, 8, CS_CENTER},
+    {-1, ControlKind::Static, "Sonavert", 54, 16, 132, 10, CS_CENTER},
+    {-1, ControlKind::Static, Texts::AboutVersion, 90, 32, 60, 10, CS_CENTER},
+    {-1, ControlKind::Static, "(C) 2026 The Sonavert developers", 38, 80, 164, 10, CS_CENTER},
+    {-1, ControlKind::Static, "https://sonavert.github.io/", 56, 96, 128, 10, CS_CENTER},
 };
 
 // The reset file's button sits beside the reset box, and the file it chose is shown below
@@ -33,7 +35,7 @@ constexpr ControlTemplate PlayControls[] = {
     {107, ControlKind::PushButton, "リセットファイル(&F)...", 116, 11, 80, 14},
     {104, ControlKind::CheckBox, "起動時に自動演奏する(&A)", 8, 28, 124, 12},
     {101, ControlKind::CheckBox, "演奏リスト編集時に演奏を停止しない(&S)", 8, 45, 156, 12},
-    {-1, ControlKind::Static, "リセットファイル:", 8, 66, 80, 8},
+    {-1, ControlKind::Static, "リセットファイル:", 8, 66, 80, 10},
     {108, ControlKind::Edit, "", 8, 76, 228, 12, CS_BORDER | CS_READONLY},
     {109, ControlKind::Static, "", 8, 92, 228, 8},
 };

@@ -22,6 +22,12 @@ inline constexpr char ListTooLong[] =
 // Settings store.
 inline constexpr char RegistryOpenFailed[] = "レジストリのオープン失敗";
 inline constexpr char CaptionRegistry[] = "Registory Class";
+// The details of that box: the file, then what went wrong with it.
+inline constexpr char SettingsFile[] = "設定ファイル: ";
+inline constexpr char SettingsNotRead[] =
+    "設定ファイルを読み込めません。今回は既定の設定で動きます。理由: ";
+inline constexpr char SettingsNotWritten[] =
+    "設定ファイルに書き込めません。今回の設定は保存されません。理由: ";
 
 // Buttons of the message boxes.
 inline constexpr char ButtonOk[] = "OK";

@@ -1,8 +1,11 @@
 #include "songs/song_title.h"
 
+#include "platform/text/utf8.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -49,7 +52,9 @@ const char* FileNameTitle(const char* path, char* titleBuffer) {
 }
 
 // Reads the text of the event whose type byte was just read: its variable-length length,
-// then exactly that many bytes (at most MaxTitle are kept). Answers the bytes stored.
+// then that many bytes. A text longer than MaxTitle is cut between two characters, so that the
+// kept part still decodes as the text it was (UTF-8, or Shift-JIS from files made on Windows).
+// Answers the bytes stored.
 std::size_t ReadEventText(ByteSource& in, char* titleBuffer) {
     std::size_t length = 0;
     for (int i = 0; i < 4; ++i) {
@@ -60,15 +65,16 @@ std::size_t ReadEventText(ByteSource& in, char* titleBuffer) {
         if ((b & 0x80) == 0)
             break;
     }
-    std::size_t stored = 0;
-    while (stored < length && stored < MaxTitle) {
+    // A few bytes past the limit tell whether the character at the cut is whole.
+    char text[MaxTitle + 4];
+    std::size_t read = 0;
+    while (read < length && read < sizeof text) {
         const int b = in.Next();
         if (b == EOF)
             break;
-        titleBuffer[stored++] = static_cast<char>(b);
+        text[read++] = static_cast<char>(b);
     }
-    titleBuffer[stored] = '\0';
-    return stored;
+    return Utf8::CopyCut(titleBuffer, TitleBufferSize, std::string_view(text, read));
 }
 
 const char* Scan(std::FILE* file, const char* path, char* titleBuffer) {

@@ -1,8 +1,8 @@
 // Qt's own dialogs and buttons speak Japanese once the program has joined the desktop, and
 // its windows name the installed desktop entry.
-#include "qt_threads.h"
 #include "app/desktop_integration.h"
 #include "files.h"
+#include "qt_threads.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>

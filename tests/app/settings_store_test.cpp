@@ -2,6 +2,7 @@
 #include "app/m_reg.h"
 #include "app/setting_data.h"
 #include "files.h"
+#include "no_file_override.h"
 #include "recorded_boxes.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QSettings>
 #include <cstdlib>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -138,12 +140,12 @@ TEST_F(SettingsStore, SystemColoursAreWrittenAsTheirColour) {
 TEST_F(SettingsStore, AKeyThatCannotBeOpenedSaysSoAndLeavesTheDefaults) {
     // The maker's folder is a file, so the settings folder cannot be made.
     WriteBytes(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quorvanstead", "in the way");
+    MReg::BeginRun();
     FramePosition position{1, 1};
     SettingData settings;
     {
         MReg reg(SettingsKeyPath);
         ReadStartSettings(reg, position, settings);
-        EXPECT_FALSE(reg.WriteNumber("Mode", 1));
         EXPECT_EQ(reg.ReadText("List"), "");
     }
     ASSERT_EQ(Boxes.Shown.size(), 1u);
@@ -151,13 +153,76 @@ TEST_F(SettingsStore, AKeyThatCannotBeOpenedSaysSoAndLeavesTheDefaults) {
     EXPECT_EQ(Boxes.Shown[0].Caption, "Registory Class");
     EXPECT_EQ(Boxes.Shown[0].Style, MB_OK);
     EXPECT_EQ(Boxes.Shown[0].Owner, nullptr);
+    EXPECT_THAT(Boxes.Shown[0].Detail, testing::HasSubstr(ConfigFile()));
+    EXPECT_THAT(Boxes.Shown[0].Detail, testing::HasSubstr("読み込めません"));
+    EXPECT_THAT(Boxes.Shown[0].Detail, testing::HasSubstr("Not a directory"));
     EXPECT_EQ(settings.BkColor.GetValue(), 0x8080u);
     EXPECT_EQ(settings.DisplayMode, 1u);
     EXPECT_EQ(position.Left, 0);
+}
 
-    // Each use opens the key anew, so each one tells the user again.
-    { MReg again(SettingsKeyPath); }
-    EXPECT_EQ(Boxes.Shown.size(), 2u);
+// The player opens the key at each use, three times as it starts and twice as it closes: the
+// user hears of a file that cannot be used once as it starts and once as it closes.
+TEST_F(SettingsStore, AFailingFileIsToldOnceAtStartAndOnceAtClose) {
+    std::filesystem::create_directories(std::filesystem::path(ConfigFile()).parent_path());
+    const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    WriteBytes(ConfigFile(), binary);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Boxes.Shown.clear();
+        MReg::BeginRun();
+        for (int use = 0; use < 3; ++use) {
+            MReg reg(SettingsKeyPath);
+            EXPECT_EQ(reg.ReadNumber("Xpos"), 0u);
+        }
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_THAT(Boxes.Shown[0].Detail, testing::HasSubstr(ConfigFile()));
+        EXPECT_THAT(Boxes.Shown[0].Detail, testing::HasSubstr("not a settings file"));
+        for (int use = 0; use < 2; ++use) {
+            MReg reg(SettingsKeyPath);
+            EXPECT_FALSE(reg.WriteNumber("Xpos", 10));
+        }
+        ASSERT_EQ(Boxes.Shown.size(), 2u);
+        EXPECT_EQ(Boxes.Shown[1].Text, "レジストリのオープン失敗");
+        EXPECT_EQ(Boxes.Shown[1].Caption, "Registory Class");
+        EXPECT_THAT(Boxes.Shown[1].Detail, testing::HasSubstr(ConfigFile()));
+        EXPECT_THAT(Boxes.Shown[1].Detail, testing::HasSubstr("書き込めません"));
+        EXPECT_EQ(ReadBytes(ConfigFile()), binary) << "the foreign file is left as it is";
+    }
+}
+
+TEST_F(SettingsStore, AReadOnlyFolderIsToldWhenTheSettingsCannotBeSaved) {
+    const std::filesystem::path folder = std::filesystem::path(ConfigFile()).parent_path();
+    {
+        MReg reg(SettingsKeyPath);
+        reg.WriteNumber("AutoStart", 1);
+    }
+    MReg::BeginRun();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    {
+        NoFileOverride asAUser;
+        {
+            MReg reg(SettingsKeyPath);
+            EXPECT_EQ(reg.ReadNumber("AutoStart"), 1u);
+        }
+        EXPECT_TRUE(Boxes.Shown.empty()) << "reading works";
+        {
+            MReg reg(SettingsKeyPath);
+            reg.WriteNumber("AutoStart", 0);
+        }
+        {
+            MReg reg(SettingsKeyPath);
+            reg.WriteNumber("Mode", 1);
+        }
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "レジストリのオープン失敗");
+    EXPECT_THAT(Boxes.Shown[0].Detail, testing::HasSubstr(ConfigFile()));
+    EXPECT_THAT(Boxes.Shown[0].Detail, testing::HasSubstr("Permission denied"));
+    EXPECT_THAT(ReadBytes(ConfigFile()), testing::HasSubstr("AutoStart=1"))
+        << "the old file stays whole";
 }
 
 } // namespace

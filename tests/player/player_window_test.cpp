@@ -3,6 +3,8 @@
 #include "player_fixture.h"
 #include "res/texts.h"
 
+#include <QImage>
+#include <QPalette>
 #include <QSettings>
 #include <filesystem>
 
@@ -23,6 +25,23 @@ TEST_F(PlayerTest, TheWindowIsTheDialogsSizeAndCannotBeResized) {
     EXPECT_EQ(Player().ControlWidget(Ids::IdPlay)->geometry(), QRect(204, 32, 84, 21));
     EXPECT_EQ(Player().ControlWidget(Ids::IdDisplay)->geometry(), QRect(0, 0, 468, 30));
     EXPECT_STREQ(Frame().GetClassName(), "QVSonaverterMainFrame");
+}
+
+TEST_F(PlayerTest, TheStripHasItsThinBorderAroundTheBackground) {
+    MakeList(1);
+    StoreNumber("BkColor", 0x00FF0000); // blue
+    Start();
+    QWidget* strip = Player().ControlWidget(Ids::IdDisplay);
+    const QImage picture = strip->grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(468, 30));
+    const QColor blue(0, 0, 255);
+    const QColor line = strip->palette().color(QPalette::WindowText);
+    for (const QPoint& edge : {QPoint(0, 0), QPoint(200, 0), QPoint(467, 15), QPoint(200, 29),
+                               QPoint(0, 15), QPoint(467, 29)})
+        EXPECT_EQ(picture.pixelColor(edge), line) << edge.x() << "," << edge.y();
+    // Just inside the border, the margins are erased in the background colour.
+    for (const QPoint& margin : {QPoint(1, 1), QPoint(8, 15), QPoint(466, 28), QPoint(200, 2)})
+        EXPECT_EQ(picture.pixelColor(margin), blue) << margin.x() << "," << margin.y();
 }
 
 TEST_F(PlayerTest, AfterSetUpTheVersionShowsAndOnlyPlayMayStart) {
@@ -99,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"OtherBitsKept", 7, "x", "X / tune.mid"},
                     DisplayCase{"NoTitleInFile", 1, "", "Tune"},
                     DisplayCase{"OnlyAsciiUpperCased", 1, "éte", "éte"},
-                    DisplayCase{"ShiftJisTitle", 1, "\x89\xBC\x8F\xCC", "\x89\xBC\x8F\xCC"}),
+                    DisplayCase{"ShiftJisTitle", 1, "\x89\xBC\x8F\xCC", "仮称"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(PlayerTest, PlayModeIsReadAndWrittenBack) {

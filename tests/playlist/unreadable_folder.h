@@ -3,28 +3,21 @@
 // run as root), so the folder really is unreadable. Both come back with the object.
 #pragma once
 
+#include "no_file_override.h"
+
 #include <filesystem>
-#include <linux/capability.h>
+#include <memory>
 #include <string>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 class UnreadableFolder {
 public:
     explicit UnreadableFolder(const std::string& path) : Path(path) {
         std::filesystem::create_directories(Path);
         std::filesystem::permissions(Path, std::filesystem::perms::none);
-        Header.version = _LINUX_CAPABILITY_VERSION_3;
-        Header.pid = 0;
-        if (syscall(SYS_capget, &Header, Saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {Saved[0], Saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        Lowered = syscall(SYS_capset, &Header, lowered) == 0;
+        Override = std::make_unique<NoFileOverride>();
     }
     ~UnreadableFolder() {
-        if (Lowered)
-            syscall(SYS_capset, &Header, Saved);
+        Override.reset();
         std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
     }
     UnreadableFolder(const UnreadableFolder&) = delete;
@@ -32,7 +25,5 @@ public:
 
 private:
     std::string Path;
-    __user_cap_header_struct Header{};
-    __user_cap_data_struct Saved[2]{};
-    bool Lowered = false;
+    std::unique_ptr<NoFileOverride> Override;
 };

@@ -30,6 +30,8 @@ TEST_F(SettingsTest, TheSettingButtonOpensTheSheetModallyOverThePlayer) {
 TEST_F(SettingsTest, ThePagesControlsStandWhereTheirLayoutsPutThem) {
     MakeList(1);
     Start();
+    using Display = TDisplaySetting;
+    using Play = TPlaySetting;
     // Dialog units at 1.5 pixels each way.
     const struct {
         int Tab, Id;
@@ -37,24 +39,18 @@ TEST_F(SettingsTest, ThePagesControlsStandWhereTheirLayoutsPutThem) {
         const char* Text;
     } controls[] = {
         {DisplayTab, 106 /* the group box */, {24, 6, 318, 138}, "ディスプレイ"},
-        {DisplayTab, TDisplaySetting::IdSample, {45, 24, 275, 18}, "曲のタイトル"},
-        {DisplayTab, TDisplaySetting::IdBkColor, {60, 54, 90, 21}, "背景の色(&B)"},
-        {DisplayTab, TDisplaySetting::IdTextColor, {216, 54, 90, 21}, "テキストの色(&T)"},
+        {DisplayTab, Display::IdSample, {45, 30, 275, 18}, "曲のタイトル"},
+        {DisplayTab, Display::IdBkColor, {60, 54, 90, 21}, "背景の色(&B)"},
+        {DisplayTab, Display::IdTextColor, {216, 54, 90, 21}, "テキストの色(&T)"},
+        {DisplayTab, Display::IdTitleBox, {42, 90, 204, 18}, "MIDIファイルタイトルを表示する(&D)"},
         {DisplayTab,
-         TDisplaySetting::IdTitleBox,
-         {42, 90, 204, 18},
-         "MIDIファイルタイトルを表示する(&D)"},
-        {DisplayTab,
-         TDisplaySetting::IdFileNameBox,
+         Display::IdFileNameBox,
          {42, 114, 198, 18},
          "MIDIファイルネームを表示する(&N)"},
-        {PlayTab, TPlaySetting::IdReset, {12, 18, 156, 18}, "曲の間で音源リセット(&R)"},
-        {PlayTab, TPlaySetting::IdResetFileButton, {174, 17, 120, 21}, "リセットファイル(&F)..."},
-        {PlayTab, TPlaySetting::IdAutoStart, {12, 42, 186, 18}, "起動時に自動演奏する(&A)"},
-        {PlayTab,
-         TPlaySetting::IdNoStop,
-         {12, 68, 234, 18},
-         "演奏リスト編集時に演奏を停止しない(&S)"},
+        {PlayTab, Play::IdReset, {12, 18, 156, 18}, "曲の間で音源リセット(&R)"},
+        {PlayTab, Play::IdResetFileButton, {174, 17, 120, 21}, "リセットファイル(&F)..."},
+        {PlayTab, Play::IdAutoStart, {12, 42, 186, 18}, "起動時に自動演奏する(&A)"},
+        {PlayTab, Play::IdNoStop, {12, 68, 234, 18}, "演奏リスト編集時に演奏を停止しない(&S)"},
     };
     Settings([&](SheetDriver& sheet) {
         sheet.Select(PlayTab);

@@ -15,6 +15,13 @@ std::string Midi(const std::string& events) {
            std::string("\0\0\0\x40", 4) + events;
 }
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 std::string Meta(unsigned char type, const std::string& text) {
     std::string event = std::string("\0\xFF", 2) + static_cast<char>(type);
     if (text.size() >= 128) {
@@ -74,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(200, 'L')},
         TitleCase{"LongerThanTheBuffer", "s.mid", Midi(Meta(0x03, std::string(400, 'L')) + Tempo),
                   std::string(259, 'L')},
+        // 100 three-byte characters: the cut falls between the 86th and the 87th.
+        TitleCase{"LongUtf8CutBetweenCharacters", "s.mid", Midi(Meta(0x03, Repeat("曲", 100))),
+                  Repeat("曲", 86)},
+        // A one-byte half-width letter first, then two-byte characters: 259 would split one.
+        TitleCase{"LongShiftJisKeepsNoLoneLeadByte", "s.mid",
+                  Midi(Meta(0x03, "\xB1" + Repeat("\x89\xBC", 150))),
+                  "\xB1" + Repeat("\x89\xBC", 129)},
+        TitleCase{"LongShiftJisEvenCut", "s.mid", Midi(Meta(0x03, "ab" + Repeat("\x89\xBC", 150))),
+                  "ab" + Repeat("\x89\xBC", 128)},
         TitleCase{"EmptyNameGivesFileName", "empty.mid", Midi(Meta(0x03, "") + Meta(0x01, "Later")),
                   "empty"},
         TitleCase{"NoTextAtAll", "plain.mid", Midi(NoteOn), "plain"},

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -37,16 +40,28 @@ bool Locate(std::string_view keyPath, KeyLocation& location) {
 }
 
 // A settings file holds text: a file with NUL bytes or broken UTF-8 is something else, and
-// we leave it alone rather than read it as an empty store and then write over it.
-bool LooksLikeSettingsText(const QString& file) {
+// we leave it alone rather than read it as an empty store and then write over it. Answers
+// why the file cannot be used, or an empty text.
+std::string UnusableSettingsFile(const QString& file) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return in.errorString().toStdString();
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return false;
-    return !bytes.contains('\0') && Utf8::IsValid(std::string_view(
-                                        bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return in.errorString().toStdString();
+    if (bytes.contains('\0') ||
+        !Utf8::IsValid(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return "not a settings file (it holds something other than text); left as it is";
+    return {};
+}
+
+// Why a settings file cannot be replaced: the folder is read-only, the disk is full...
+std::string WhyNotWritten(const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString().toStdString();
+    out.cancelWriting();
+    return "the file could not be written";
 }
 
 // Resolves each level of a sub-key path against the groups already stored, ignoring case.
@@ -85,17 +100,35 @@ std::string RegistryKey::FilePath(std::string_view keyPath) {
 
 bool RegistryKey::Open(std::string_view keyPath) {
     Close();
+    Failure.clear();
     KeyLocation location;
-    if (!Locate(keyPath, location))
+    if (!Locate(keyPath, location)) {
+        Failure = "no settings key " + std::string(keyPath);
         return false;
+    }
     const QFileInfo info(location.File);
-    if (!QDir().mkpath(info.absolutePath()))
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(info.absolutePath()).toStdString(),
+                                        error);
+    if (error) {
+        Failure = "its folder cannot be made: " + error.message();
         return false;
-    if (info.exists() && (!info.isFile() || !LooksLikeSettingsText(location.File)))
+    }
+    if (info.exists() && !info.isFile()) {
+        Failure = "it is not a file";
+        return false;
+    }
+    if (info.exists())
+        Failure = UnusableSettingsFile(location.File);
+    if (!Failure.empty())
         return false;
     auto settings = std::make_unique<QSettings>(location.File, QSettings::IniFormat);
-    if (settings->status() != QSettings::NoError)
+    // An access error here is Qt failing to write what an earlier key of this run could not:
+    // the file itself was read above, and those values stay with the key for the run.
+    if (settings->status() == QSettings::FormatError) {
+        Failure = "not a settings file";
         return false;
+    }
     if (!location.Group.isEmpty())
         settings->beginGroup(MatchGroup(*settings, location.Group));
     Settings = std::move(settings);
@@ -208,7 +241,10 @@ bool RegistryKey::Flush() {
     if (!Settings)
         return false;
     Settings->sync();
-    return Settings->status() == QSettings::NoError;
+    if (Settings->status() == QSettings::NoError)
+        return true;
+    Failure = WhyNotWritten(Settings->fileName());
+    return false;
 }
 
 bool RegistryKey::Close() {

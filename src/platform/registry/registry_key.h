@@ -55,6 +55,9 @@ public:
     // The file behind a key path, for messages and tests; empty for a malformed path.
     static std::string FilePath(std::string_view keyPath);
 
+    // Why the last Open or Flush failed, in the system's words; empty after a success.
+    const std::string& FailureReason() const { return Failure; }
+
 private:
     // The stored name that matches name without regard to case, or name itself.
     QString StoredName(std::string_view name) const;
@@ -62,4 +65,5 @@ private:
     QString NameForWrite(std::string_view name);
 
     std::unique_ptr<QSettings> Settings;
+    std::string Failure;
 };

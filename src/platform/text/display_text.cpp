@@ -15,6 +15,13 @@ QString DisplayText(std::string_view bytes) {
     return cp932.decode(QByteArrayView(bytes.data(), size));
 }
 
+std::string JoinedText(std::initializer_list<std::string_view> parts) {
+    QString text;
+    for (std::string_view part : parts)
+        text += DisplayText(part);
+    return TextBytes(text);
+}
+
 std::string TextBytes(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 // Bytes to a text for display.
 QString DisplayText(std::string_view bytes);
+
+// Texts from different places joined for display (a Shift-JIS title beside a UTF-8 file
+// name): each part is decoded on its own, and the whole comes back as UTF-8 bytes.
+std::string JoinedText(std::initializer_list<std::string_view> parts);
 
 // A text typed by the user back to bytes (UTF-8).
 std::string TextBytes(const QString& text);

@@ -5,8 +5,10 @@
 namespace Utf8 {
 namespace {
 
-// Length of the well-formed sequence starting at bytes[i], or 0 when it is malformed.
-std::size_t SequenceLength(std::string_view bytes, std::size_t i) {
+// Length of the sequence starting at bytes[i] as its first byte announces it, or 0 when it is
+// malformed. Only the bytes before end are looked at, so a sequence that end cuts short
+// answers its whole length.
+std::size_t SequenceLength(std::string_view bytes, std::size_t i, std::size_t end) {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
     if (b0 < 0x80)
         return 1;
@@ -29,9 +31,7 @@ std::size_t SequenceLength(std::string_view bytes, std::size_t i) {
     } else {
         return 0;
     }
-    if (i + length > bytes.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
+    for (std::size_t k = 1; k < length && i + k < end; ++k) {
         const auto b = static_cast<unsigned char>(bytes[i + k]);
         const unsigned char lo = k == 1 ? low : 0x80;
         const unsigned char hi = k == 1 ? high : 0xBF;
@@ -41,12 +41,29 @@ std::size_t SequenceLength(std::string_view bytes, std::size_t i) {
     return length;
 }
 
+// Shift-JIS (CP932) lead bytes: a character that starts with one of them takes two bytes.
+bool IsShiftJisLead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The largest length <= limit that ends between two Shift-JIS characters.
+std::size_t ShiftJisCutPoint(std::string_view bytes, std::size_t limit) {
+    std::size_t cut = 0;
+    while (cut < limit) {
+        const std::size_t n = IsShiftJisLead(static_cast<unsigned char>(bytes[cut])) ? 2 : 1;
+        if (cut + n > limit)
+            break;
+        cut += n;
+    }
+    return cut;
+}
+
 } // namespace
 
 bool IsValid(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = SequenceLength(bytes, i);
-        if (n == 0)
+        const std::size_t n = SequenceLength(bytes, i, bytes.size());
+        if (n == 0 || i + n > bytes.size())
             return false;
         i += n;
     }
@@ -56,15 +73,16 @@ bool IsValid(std::string_view bytes) {
 std::size_t CutPoint(std::string_view bytes, std::size_t limit) {
     if (bytes.size() <= limit)
         return bytes.size();
-    if (!IsValid(bytes))
-        return limit;
+    // Only the kept bytes are ever decoded, so what counts is whether they are UTF-8: a
+    // character that the limit splits is left out whole.
     std::size_t cut = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = SequenceLength(bytes, i);
-        if (i + n > limit)
+    while (cut < limit) {
+        const std::size_t n = SequenceLength(bytes, cut, limit);
+        if (n == 0)
+            return ShiftJisCutPoint(bytes, limit);
+        if (cut + n > limit)
             break;
-        i += n;
-        cut = i;
+        cut += n;
     }
     return cut;
 }

@@ -10,8 +10,9 @@ namespace Utf8 {
 // U+10FFFF, no sequence cut short.
 bool IsValid(std::string_view bytes);
 
-// The largest length <= limit at which the text can be cut without splitting a character.
-// For bytes that are not valid UTF-8 (older Shift-JIS texts) it is simply limit.
+// The largest length <= limit at which the text can be cut without splitting a character:
+// between UTF-8 characters when the bytes before the limit are UTF-8, else between Shift-JIS
+// (CP932) characters, so that no lead byte is left without its second byte.
 std::size_t CutPoint(std::string_view bytes, std::size_t limit);
 
 // Copies text into out (size bytes, size > 0), cut at CutPoint(text, size - 1) and

@@ -65,6 +65,8 @@ int ShowMessageBox(const MessageBoxRequest& request) {
     for (const Choice& choice : choices)
         box.addButton(choice.Button)->setText(QString::fromUtf8(choice.Label));
     box.setDefaultButton(static_cast<QPushButton*>(box.button(choices.front().Button)));
+    if (!request.Detail.empty())
+        box.setDetailedText(DisplayText(request.Detail));
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const Choice& choice : choices) {
@@ -75,7 +77,12 @@ int ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
-    MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", style};
+    return MessageBox(owner, text, caption, style, std::string());
+}
+
+int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style,
+               const std::string& detail) {
+    MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", style, detail};
     const MessageBoxHandler& handler = CurrentHandler();
     return handler ? handler(request) : ShowMessageBox(request);
 }

@@ -29,12 +29,17 @@ struct MessageBoxRequest {
     std::string Text;
     std::string Caption;
     unsigned Style = MB_OK;
+    // More for those who ask: behind the box's details button. Bytes, like the text.
+    std::string Detail;
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
 // Shows a modal box owned by owner (none when null) and answers the button pressed.
 int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
+// The same box with detail behind its details button.
+int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style,
+               const std::string& detail);
 
 // Replaces the function that shows the boxes; an empty handler restores the real one.
 // Answers the handler that was in place.

@@ -1,9 +1,12 @@
 #include "platform/window/t_decorated_frame.h"
 
+#include "platform/window/screen_placement.h"
 #include "platform/window/t_application.h"
+#include "platform/window/window_system.h"
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 TDecoratedFrame::TDecoratedFrame(TWindow* parent, const char* title,
                                  std::unique_ptr<TWindow> client, bool)
@@ -55,6 +58,26 @@ void TDecoratedFrame::SetupWindow() {
     }
     if (!(Attr.Style & WS_THICKFRAME))
         frame->setFixedSize(frame->size());
+    KeepOnScreen();
+}
+
+void TDecoratedFrame::KeepOnScreen() {
+    if (Attr.X == CW_USEDEFAULT || !WindowPositionsKnown())
+        return;
+    QWidget* frame = GetHandle();
+    // The decorations count too; before the window is shown they are known only when the
+    // window system told them already.
+    QMargins margins;
+    if (const QWindow* window = frame->windowHandle())
+        margins = window->frameMargins();
+    const QSize outer = frame->size().grownBy(margins);
+    const QPoint place =
+        PlaceOnScreens(QRect(QPoint(Attr.X, Attr.Y), outer), AvailableScreenAreas());
+    if (place == QPoint(Attr.X, Attr.Y))
+        return;
+    Attr.X = place.x();
+    Attr.Y = place.y();
+    frame->move(place);
 }
 
 void TDecoratedFrame::EvSize(unsigned, const QSize&) {
@@ -77,6 +100,13 @@ bool TDecoratedFrame::HandleEvent(QEvent* event) {
     if (event->type() == QEvent::Move && !widget->isMinimized() && !widget->isMaximized()) {
         Attr.X = widget->x();
         Attr.Y = widget->y();
+        // The window system tells the decorations' size once the window is up: the place
+        // is checked again with them, once.
+        const QWindow* window = widget->windowHandle();
+        if (!PlacedWithMargins && window && !window->frameMargins().isNull()) {
+            PlacedWithMargins = true;
+            KeepOnScreen();
+        }
     }
     return TWindow::HandleEvent(event);
 }

@@ -42,7 +42,12 @@ protected:
     void SetupWindow() override;
 
 private:
+    // A position given in Attr that would leave the frame partly off every screen is moved
+    // onto the nearest one, and Attr follows.
+    void KeepOnScreen();
+
     std::unique_ptr<TWindow> Client;
     unsigned Flags = 0;
     QIcon Icon;
+    bool PlacedWithMargins = false;
 };

@@ -9,10 +9,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFrame>
 #include <QHash>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QUrl>
 #include <algorithm>
 
@@ -136,6 +139,26 @@ void TWindow::Hook(QWidget* widget) {
         widget->setWindowTitle(DisplayText(Title));
 }
 
+void TWindow::DrawBorder(QPainter& painter) const {
+    const auto* frame = qobject_cast<const QFrame*>(Widget);
+    if (!frame || frame->frameWidth() == 0)
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(frame);
+    option.rect = frame->frameRect();
+    option.frameShape = frame->frameShape();
+    option.lineWidth = frame->lineWidth();
+    option.midLineWidth = frame->midLineWidth();
+    if (frame->frameShadow() == QFrame::Sunken)
+        option.state |= QStyle::State_Sunken;
+    else if (frame->frameShadow() == QFrame::Raised)
+        option.state |= QStyle::State_Raised;
+    painter.save();
+    painter.setClipping(false);
+    frame->style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, frame);
+    painter.restore();
+}
+
 void TWindow::EvClose() {
     if (CanClose())
         Destroy();
@@ -175,12 +198,20 @@ bool TWindow::Dispatch(TMessage&) {
 
 void TWindow::SetCaption(const char* text) {
     Title = text ? text : "";
-    if (Widget)
+    if (!Widget)
+        return;
+    // Qt's platform windows put the application's name in the place of an empty window title;
+    // a blank one shows as the empty caption it is.
+    if (Title.empty() && Widget->isWindow())
+        SetWidgetText(Widget, QStringLiteral(" "));
+    else
         SetWidgetText(Widget, DisplayText(Title));
 }
 
 std::string TWindow::GetCaption() const {
-    return Widget ? TextBytes(WidgetText(Widget)) : Title;
+    if (!Widget || (Title.empty() && Widget->isWindow()))
+        return Title;
+    return TextBytes(WidgetText(Widget));
 }
 
 void TWindow::EnableWindow(bool enable) {
@@ -278,9 +309,12 @@ bool TWindow::HandleEvent(QEvent* event) {
             return false;
         QPainter painter(Widget);
         const QRect rect = static_cast<QPaintEvent*>(event)->rect();
+        // The client area lies inside the border that the control's style gives it: erasing
+        // and painting keep off the border, which is drawn last.
         if (HasBkgnd)
-            painter.fillRect(Widget->rect(), Bkgnd.ToQColor());
+            painter.fillRect(Widget->contentsRect(), Bkgnd.ToQColor());
         Paint(painter, true, rect);
+        DrawBorder(painter);
         return true;
     }
     case QEvent::Close:

@@ -81,11 +81,14 @@ protected:
     void SetOwnsWidget(bool owns) { OwnsWidget = owns; }
 
     // True for classes that paint themselves through Paint instead of the widget's painting.
+    // Such a window paints inside its widget's contents rectangle; a border the widget has
+    // (a control's thin border) is drawn around it afterwards.
     bool OwnPaint = false;
     std::string Title;
     std::vector<TWindow*> Children;
 
 private:
+    void DrawBorder(QPainter& painter) const;
     void Hook(QWidget* widget);
     void SendResize();
 

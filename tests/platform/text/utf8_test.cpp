@@ -36,7 +36,38 @@ TEST(Utf8CutPoint, NeverSplitsACharacter) {
     EXPECT_EQ(Utf8::CutPoint(text, 7), 5u);
     EXPECT_EQ(Utf8::CutPoint(text, 5), 5u);
     EXPECT_EQ(Utf8::CutPoint(text, 4), 2u);
-    EXPECT_EQ(Utf8::CutPoint("\x89\xBC\x8F\xCC", 3), 3u); // not UTF-8: cut at the limit
 }
+
+TEST(Utf8CutPoint, ACharacterPastTheEndOfTheBytesIsLeftOut) {
+    // Bytes read up to a limit may end inside a character; the cut still falls before it.
+    EXPECT_EQ(Utf8::CutPoint("ab\xE6\x9B", 3), 2u);
+    EXPECT_EQ(Utf8::CutPoint("ab\xE6\x9B\x8C", 4), 2u);
+}
+
+struct ShiftJisCut {
+    const char* Name;
+    std::string Bytes;
+    std::size_t Limit;
+    std::size_t Cut;
+};
+
+class Utf8ShiftJisCut : public testing::TestWithParam<ShiftJisCut> {};
+
+// Bytes that are not UTF-8 are Shift-JIS: a lead byte (0x81-0x9F, 0xE0-0xFC) is never kept
+// without its second byte, whose range overlaps ASCII and the half-width katakana.
+TEST_P(Utf8ShiftJisCut, NeverLeavesALeadByteAlone) {
+    EXPECT_EQ(Utf8::CutPoint(GetParam().Bytes, GetParam().Limit), GetParam().Cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ShiftJisCut,
+    testing::Values(ShiftJisCut{"BetweenCharacters", "\x89\xBC\x8F\xCC", 2, 2},
+                    ShiftJisCut{"InsideACharacter", "\x89\xBC\x8F\xCC", 3, 2},
+                    ShiftJisCut{"SecondByteLooksLikeALead", "\x8F\x89\x8F\x89", 3, 2},
+                    ShiftJisCut{"SecondByteIsAscii", "\x83\x41\x83\x41", 3, 2},
+                    ShiftJisCut{"HalfWidthKatakanaIsOneByte", "\xB1\xB2\x89\xBC", 3, 2},
+                    ShiftJisCut{"AsciiThenKanji", "a\x89\xBC", 2, 1},
+                    ShiftJisCut{"HighLeadRange", "\xE0\x40\xFC\x40", 3, 2}),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace

@@ -1,0 +1,131 @@
+// Where the real program puts its window under a virtual X server, and under a headless
+// Wayland compositor with and without an X server beside it. Each server is started by the
+// test in the test's own runtime folder. Not in the ThreadSanitizer build: there the player
+// would run Qt's X11, Wayland and D-Bus threads, which ThreadSanitizer cannot see into.
+#include "window_place_fixture.h"
+
+#include <QFile>
+#include <unistd.h>
+
+namespace {
+
+// A display server the test starts and ends.
+class Server {
+public:
+    ~Server() {
+        if (Process.state() != QProcess::NotRunning) {
+            Process.terminate();
+            if (!Process.waitForFinished(5000)) {
+                Process.kill();
+                Process.waitForFinished();
+            }
+        }
+    }
+
+    // A virtual X server with one screen of the given size; answers its DISPLAY.
+    QString StartX(int width, int height) {
+        for (int n = 100 + static_cast<int>(getpid() % 400); n < 1000; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            const QString display = QStringLiteral(":%1").arg(n);
+            Process.start(QStringLiteral("Xvfb"),
+                          {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("%1x%2x24").arg(width).arg(height),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (WaitFor(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                return display;
+            Process.kill();
+            Process.waitForFinished();
+        }
+        return {};
+    }
+
+    // A headless Wayland compositor; answers its WAYLAND_DISPLAY.
+    QString StartWayland(int width, int height) {
+        const QString socket = QStringLiteral("sonavert-test-wayland");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        Process.setProcessEnvironment(env);
+        Process.start(QStringLiteral("weston"),
+                      {QStringLiteral("--backend=headless-backend.so"),
+                       QStringLiteral("--socket=") + socket, QStringLiteral("--idle-time=0"),
+                       QStringLiteral("--width=%1").arg(width),
+                       QStringLiteral("--height=%1").arg(height)});
+        return WaitFor(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + socket) ? socket : QString();
+    }
+
+private:
+    bool WaitFor(const QString& path) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(path) && timer.elapsed() < 20000) {
+            if (Process.state() == QProcess::NotRunning && !Process.waitForStarted(0))
+                return false;
+            QThread::msleep(20);
+        }
+        return QFile::exists(path);
+    }
+
+    QProcess Process;
+};
+
+TEST_F(WindowPlace, UnderXTheWindowComesOntoTheSmallerScreen) {
+    Server x;
+    const QString display = x.StartX(800, 600);
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    UseX(display);
+    StorePosition(3000, 2000);
+    const QPoint written = RunAndClose();
+    EXPECT_EQ(written, QPoint(800 - Window.width(), 600 - Window.height()));
+}
+
+TEST_F(WindowPlace, UnderXAStoredPositionOnTheScreenIsKept) {
+    Server x;
+    const QString display = x.StartX(800, 600);
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    UseX(display);
+    StorePosition(300, 200);
+    EXPECT_EQ(RunAndClose(), QPoint(300, 200));
+}
+
+struct WaylandCase {
+    const char* Name;
+    bool WithX;           // an X server beside the compositor, as XWayland gives
+    const char* Platform; // the user's QT_QPA_PLATFORM, or none
+    QPoint Written;       // for a stored 3000, 200 on 800 x 600 screens
+};
+
+class WaylandPlace : public WindowPlace, public testing::WithParamInterface<WaylandCase> {};
+
+// On Wayland alone a client neither places its window nor learns where it is: the stored
+// position goes back as it was. With X11 beside it, the player takes X11 and keeps its window
+// on the screen, unless the user chose a platform.
+TEST_P(WaylandPlace, ThePositionIsKeptOrPlacedByTheWindowSystem) {
+    const WaylandCase& c = GetParam();
+    Server wayland;
+    const QString socket = wayland.StartWayland(800, 600);
+    ASSERT_FALSE(socket.isEmpty()) << "weston did not start";
+    Server x;
+    Env.remove("QT_QPA_PLATFORM");
+    Env.remove("DISPLAY");
+    if (c.WithX) {
+        const QString display = x.StartX(800, 600);
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+        Env.insert("DISPLAY", display);
+    }
+    if (c.Platform)
+        Env.insert("QT_QPA_PLATFORM", c.Platform);
+    Env.insert("WAYLAND_DISPLAY", socket);
+    Env.insert("XDG_SESSION_TYPE", "wayland");
+    StorePosition(3000, 200);
+    EXPECT_EQ(RunAndClose(), c.Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaylandPlace,
+    testing::Values(WaylandCase{"WaylandAlone", false, nullptr, {3000, 200}},
+                    WaylandCase{"WithXTheX11Platform", true, nullptr, {800 - 470, 200}},
+                    WaylandCase{"TheUsersChoiceStands", true, "wayland", {3000, 200}}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+} // namespace
