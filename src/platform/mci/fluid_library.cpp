@@ -27,8 +27,8 @@ struct Loader {
 };
 
 FluidFunctions Load() {
-    // Never unloaded: the synthesiser lives until the program ends.
-    auto* library = new QLibrary(QStringLiteral("fluidsynth"), 3);
+    // Kept, and never unloaded: the synthesiser lives until the program ends.
+    static QLibrary* const library = new QLibrary(QStringLiteral("fluidsynth"), 3);
     library->load();
     Loader load{*library};
     FluidFunctions f{};
