@@ -1,101 +1,101 @@
-// Start-up time: from starting a process to its main window being mapped on the X server,
-// for the player and for a minimal Qt program that opens one window, measured in turns in the
-// same run. Run it on an X server (xvfb-run does):
+// Start-up of the real player on an X server (xvfb-run gives one), against a bare Qt window
+// (minimal_window) in the same run, in turns: to its window mapped and to the first drawing
+// inside it. The player starts stopped, and with AutoStart on a list of one song (ALSA null
+// device). Each round starts all three once; the ratios are taken within each round, and
+// their median and spread are printed.
 //
-//     startup_bench PLAYER PLAYLIST MINIMAL [RUNS]
-#include <X11/Xlib.h>
+//     startup_bench PLAYER MINIMAL [ROUNDS]
+#include "window_watch.h"
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
+#include "bench_support.h"
+
+#include <map>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+struct Variant {
+    const char* Name;
+    Watch::Program Program;
+    std::vector<double> Mapped, Painted;
+};
 
-// Milliseconds from fork to the first top-level window mapped, or a negative number.
-double TimeToWindow(Display* display, const std::vector<std::string>& command,
-                    const std::string& home) {
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, True); // drop what came before
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
-        std::vector<char*> args;
-        for (const std::string& arg : command)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    double elapsed = -1;
-    const int fd = ConnectionNumber(display);
-    while (elapsed < 0) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify && elapsed < 0)
-                elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        }
-        if (elapsed >= 0)
-            break;
-        fd_set read;
-        FD_ZERO(&read);
-        FD_SET(fd, &read);
-        timeval wait{10, 0};
-        if (select(fd + 1, &read, nullptr, nullptr, &wait) <= 0)
-            break;
-    }
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return elapsed;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+// A home whose settings play song at start (or not), on the ALSA null device.
+std::string PlayerHome(const std::string& folder, const std::string& name, bool autoStart,
+                       const std::string& list) {
+    const std::string home = Watch::MakeHome(folder, name);
+    Watch::WriteText(
+        home + "/config/Quorvanstead/SONAV.conf",
+        std::string("[General]\nAutoStart=") + (autoStart ? "1" : "0") + "\nList=" + list +
+            "\n[Sequencer]\nAudioDriver=alsa\nAudioDevice=null\nSoundFont=" + Bench::SoundFont +
+            "\n");
+    return home;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: startup_bench PLAYER PLAYLIST MINIMAL [RUNS]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: startup_bench PLAYER MINIMAL [ROUNDS]\n");
         return 2;
     }
-    const int runs = argc > 4 ? std::atoi(argv[4]) : 15;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "startup_bench: no X display (run it under xvfb-run)\n");
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
+    Watch::Display display;
+    if (!display.Ok) {
+        std::fprintf(stderr, "startup_bench: no X display with DAMAGE (run under xvfb-run)\n");
         return 1;
     }
     char pattern[] = "/tmp/sonavert-startup-XXXXXX";
-    const std::string home = mkdtemp(pattern);
-    std::system(("mkdir -p " + home + "/config " + home + "/runtime && chmod 700 " + home +
-                 "/runtime")
-                    .c_str());
-    std::vector<double> player, minimal;
-    // One of each first, unmeasured, so both start with warm caches.
-    TimeToWindow(display, {argv[1], argv[2]}, home);
-    TimeToWindow(display, {argv[3]}, home);
-    for (int i = 0; i < runs; ++i) {
-        player.push_back(TimeToWindow(display, {argv[1], argv[2]}, home));
-        minimal.push_back(TimeToWindow(display, {argv[3]}, home));
+    const std::string folder = mkdtemp(pattern);
+    const std::string song = folder + "/song.mid";
+    Bench::WriteFile(song, Bench::BandSong(30));
+    const std::string list = folder + "/list.mdd";
+    Bench::WriteFile(list, Bench::PlayList("bench", {song}));
+
+    std::vector<Variant> variants = {
+        {"bare Qt window", {{argv[2]}, Watch::MakeHome(folder, "minimal")}, {}, {}},
+        {"player, stopped", {{argv[1]}, PlayerHome(folder, "stopped", false, list)}, {}, {}},
+        {"player, AutoStart", {{argv[1]}, PlayerHome(folder, "autostart", true, list)}, {}, {}},
+    };
+    const auto once = [&](Variant& variant, bool keep) {
+        pid_t child = 0;
+        const Watch::Display::Times times = display.WatchStart(variant.Program, child);
+        Watch::Reap(child, true);
+        if (keep && times.Painted >= 0) {
+            variant.Mapped.push_back(times.Mapped);
+            variant.Painted.push_back(times.Painted);
+        }
+        return times.Painted >= 0;
+    };
+    // One of each first, unmeasured, so that all start with warm caches.
+    for (Variant& variant : variants) {
+        if (!once(variant, false)) {
+            std::fprintf(stderr, "startup_bench: %s showed no window\n", variant.Name);
+            return 1;
+        }
     }
-    const double p = Median(player), m = Median(minimal);
-    std::printf("start-up to window, median of %d: player %.1f ms, minimal Qt window %.1f ms, "
-                "ratio %.2f\n",
-                runs, p, m, p / m);
-    std::system(("rm -rf " + home).c_str());
-    XCloseDisplay(display);
+    for (int round = 0; round < rounds; ++round) {
+        for (Variant& variant : variants)
+            once(variant, true);
+    }
+    std::printf("start-up on Xvfb, %d rounds in turns; ms and ratios to the bare Qt window as "
+                "median [quartiles] (min-max)\n",
+                rounds);
+    const Variant& bare = variants[0];
+    for (const Variant& variant : variants) {
+        std::printf("  %-18s mapped %s  painted %s\n", variant.Name,
+                    Watch::Text(variant.Mapped, "%.1f").c_str(),
+                    Watch::Text(variant.Painted, "%.1f").c_str());
+    }
+    for (std::size_t v = 1; v < variants.size(); ++v) {
+        std::vector<double> mapped, painted;
+        const std::size_t n = std::min(variants[v].Painted.size(), bare.Painted.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            mapped.push_back(variants[v].Mapped[i] / bare.Mapped[i]);
+            painted.push_back(variants[v].Painted[i] / bare.Painted[i]);
+        }
+        std::printf("  ratio %-12s mapped %s  painted %s\n", variants[v].Name + 8,
+                    Watch::Text(mapped).c_str(), Watch::Text(painted).c_str());
+    }
+    std::system(("rm -rf " + folder).c_str());
     return 0;
 }

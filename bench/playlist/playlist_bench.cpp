@@ -1,8 +1,10 @@
 // Dropping a folder tree on the play-list editor against `find` on the same tree, in the same
 // run: 20,000 files in 2,000 folders, 512 of them MIDI files (the list takes them all). The
-// drop goes through the real dialog (offscreen): the scan, the list and the list box. Times
-// are wall-clock, since find's time is spent in a process of its own.
+// drop goes through the real dialog (offscreen): the scan, the list and the list box; the scan
+// alone is timed too. Times are wall-clock, since find's time is spent in a process of its own.
+// The three run in turns, and the ratios are taken within each turn.
 #include "app/t_sonavert_app.h"
+#include "bench_support.h"
 #include "platform/window/fonts.h"
 #include "platform/window/message_box.h"
 #include "playlist/folder_scan.h"
@@ -12,7 +14,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -57,72 +59,52 @@ void MakeTree() {
     std::fprintf(stderr, "tree: %d files in %d folders, %d songs\n", file, folders, songs);
 }
 
-void DropTree(benchmark::State& state) {
-    TSonavertApp app;
-    TPlayListDialog dialog(nullptr);
-    dialog.Create();
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Tree))});
-    for (auto _ : state) {
-        state.PauseTiming();
-        app.CurrentList = std::make_unique<PlayListData>();
-        dialog.ShowList();
-        state.ResumeTiming();
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        dialog.HandleEvent(&drop);
-        if (app.CurrentList->Count != 512)
-            state.SkipWithError("not every song was added");
-    }
-    dialog.Destroy();
+double Ms(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+        .count();
 }
 
-void ScanTreeOnly(benchmark::State& state) {
-    for (auto _ : state) {
-        int count = 0;
-        FolderScan scan(
-            [&count](const char*) {
-                ++count;
-                return AddResult::Added;
-            },
-            [](const char*) {});
-        scan.Scan(Tree);
-        benchmark::DoNotOptimize(count);
-    }
+// The drop of the tree on an editor with an empty list; negative when not every song came.
+double DropTree(TSonavertApp& app, TPlayListDialog& dialog, const QMimeData& mime) {
+    app.CurrentList = std::make_unique<PlayListData>();
+    dialog.ShowList();
+    const auto start = std::chrono::steady_clock::now();
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    dialog.HandleEvent(&drop);
+    const double ms = Ms(start);
+    return app.CurrentList->Count == 512 ? ms : -1;
 }
 
-void FindTree(benchmark::State& state) {
+double ScanTreeOnly() {
+    const auto start = std::chrono::steady_clock::now();
+    int count = 0;
+    FolderScan scan(
+        [&count](const char*) {
+            ++count;
+            return AddResult::Added;
+        },
+        [](const char*) {});
+    scan.Scan(Tree);
+    return count == 512 ? Ms(start) : -1;
+}
+
+double FindTree() {
     const char* argv[] = {"find", Tree.c_str(), "-iname", "*.mid",
                           "-o",   "-iname",     "*.rmi",  nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("find cannot be started");
-            break;
-        }
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    double ms = -1;
+    if (posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
+        ms = Ms(start);
     }
     posix_spawn_file_actions_destroy(&actions);
+    return ms;
 }
-
-BENCHMARK(DropTree)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(FindTree)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(ScanTreeOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -139,9 +121,43 @@ int main(int argc, char** argv) {
         return IDOK;
     });
     MakeTree();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = 0;
+    {
+        TSonavertApp app;
+        TPlayListDialog dialog(nullptr);
+        dialog.Create();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Tree))});
+        std::vector<double> drops, scans, finds, dropRatios, scanRatios;
+        // One of each first, unmeasured, so that all meet the tree in the cache.
+        DropTree(app, dialog, mime);
+        ScanTreeOnly();
+        FindTree();
+        for (int turn = 0; turn < 15; ++turn) {
+            const double drop = DropTree(app, dialog, mime);
+            const double scan = ScanTreeOnly();
+            const double find = FindTree();
+            if (drop < 0 || scan < 0 || find <= 0) {
+                std::fprintf(stderr, "playlist_bench: a run failed (%.1f %.1f %.1f)\n", drop, scan,
+                             find);
+                status = 1;
+                break;
+            }
+            drops.push_back(drop);
+            scans.push_back(scan);
+            finds.push_back(find);
+            dropRatios.push_back(drop / find);
+            scanRatios.push_back(scan / find);
+        }
+        dialog.Destroy();
+        std::printf("folder tree of 20,000 files, 512 songs; 15 turns; ms as median [quartiles] "
+                    "(min-max)\n  drop on the editor  %s\n  scan alone          %s\n"
+                    "  find                %s\n  ratio drop/find     %s\n"
+                    "  ratio scan/find     %s\n",
+                    Bench::Spread(drops, "%.1f").c_str(), Bench::Spread(scans, "%.1f").c_str(),
+                    Bench::Spread(finds, "%.1f").c_str(), Bench::Spread(dropRatios, "%.2f").c_str(),
+                    Bench::Spread(scanRatios, "%.2f").c_str());
+    }
     std::filesystem::remove_all(Home);
-    return 0;
+    return status;
 }

@@ -1,11 +1,14 @@
 // Measures of the sequencer service, each against a peer in the same run:
-//   synthesis cost    CPU seconds per second of audio, ours on the ALSA null device against
-//                     `fluidsynth -ni -F out.wav` with the same SoundFont and sample rate;
+//   synthesis cost    CPU seconds per second of audio on songs of 1, 10 and 30 minutes (a
+//                     busy band, many events), ours on the ALSA null device against
+//                     `fluidsynth -ni -F out.wav` with the same SoundFont and sample rate,
+//                     in turns, the ratio taken within each turn;
 //   end of song       from the song's last event (audio time, rendered at real-time pace) to
 //                     the notice on the UI thread, against FluidSynth's own end state;
-//   song change       close, open and play the next song, to its first rendered frame;
-//   memory            peak RSS playing with TimGM6mb, against the command-line player's.
-// Prints medians. `bench_sequencer --play FILE` plays one file and exits (for the RSS).
+//   idle CPU          paused and stopped, over 10 s once the output slept, on the null device
+//                     and the real-time file output, against the same process in the seconds
+//                     before the output slept.
+// Prints medians with quartiles and extremes.
 #include "bench_support.h"
 #include "fluid_end_state.h"
 
@@ -15,6 +18,8 @@
 #include "notice_recorder.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -118,22 +123,31 @@ double OurCost(const std::string& song) {
     return used / seconds;
 }
 
-void SynthesisCost(const std::string& song, const std::string& tiny) {
-    // Taken in turns, so that a busier or quieter moment of the machine falls on both.
-    std::vector<double> ours, peer, ratios;
-    for (int rep = 0; rep < 7; ++rep) {
-        const double o = OurCost(song);
-        const double p = PeerCost(song, tiny);
-        ours.push_back(o);
-        if (p > 0) {
-            peer.push_back(p);
-            ratios.push_back(o / p);
+void SynthesisCost(const std::string& tiny) {
+    std::printf("synthesis cost (CPU s per audio s, in turns, ratio within each turn; median "
+                "[quartiles] (min-max))\n");
+    struct Length {
+        int Minutes;
+        int Turns;
+    };
+    for (const Length length : {Length{1, 7}, Length{10, 5}, Length{30, 3}}) {
+        const std::string song = Folder + "/band" + std::to_string(length.Minutes) + ".mid";
+        Bench::WriteFile(song, Bench::BandSong(length.Minutes * 60));
+        std::vector<double> ours, peer, ratios;
+        for (int turn = 0; turn < length.Turns; ++turn) {
+            const double o = OurCost(song);
+            const double p = PeerCost(song, tiny);
+            ours.push_back(o);
+            if (p > 0) {
+                peer.push_back(p);
+                ratios.push_back(o / p);
+            }
         }
+        std::printf("  %2d min, %d turns: ours %s  fluidsynth -F %s  ratio %s\n", length.Minutes,
+                    length.Turns, Bench::Spread(ours, "%.4f").c_str(),
+                    Bench::Spread(peer, "%.4f").c_str(), Bench::Spread(ratios, "%.3f").c_str());
+        std::remove(song.c_str());
     }
-    std::printf("synthesis cost (CPU s per audio s, median of 7, taken in turns)\n"
-                "  ours (null device)      %.4f\n  fluidsynth -F           %.4f\n"
-                "  ratio ours/peer         %.3f (median of the turns' ratios)\n",
-                Median(ours), Median(peer), Median(ratios));
 }
 
 void EndOfSong() {
@@ -162,53 +176,76 @@ void EndOfSong() {
     }
 }
 
-void SongChange(const std::string& a, const std::string& b) {
-    // No reverb tail, so the first sound after the close is the next song's.
-    fluid_synth_reverb_on(Service().Engine().Synthesizer(), -1, 0);
-    fluid_synth_chorus_on(Service().Engine().Synthesizer(), -1, 0);
-    std::vector<double> change, calls;
-    MciDeviceId id = Open(a);
-    TimedWindow window;
-    Service().Play(id, &window);
-    for (int rep = 0; rep < 21; ++rep) {
-        window.Linger(10);
-        FrameClock clock(false);
-        const double t0 = Now();
-        clock.Armed.store(false);
-        Service().Close(id);
-        id = Open(rep % 2 ? a : b);
-        clock.FirstSound.store(0);
-        clock.Armed.store(true);
-        Service().Play(id, &window);
-        calls.push_back((Now() - t0) * 1000.0);
-        while (clock.FirstSound.load() == 0)
-            std::this_thread::yield();
-        change.push_back((clock.FirstSound.load() - t0) * 1000.0);
-    }
-    Service().Close(id);
-    fluid_synth_reverb_on(Service().Engine().Synthesizer(), -1, 1);
-    fluid_synth_chorus_on(Service().Engine().Synthesizer(), -1, 1);
-    std::printf("song change (median of 21, SoundFont loaded)\n"
-                "  close+open+play calls   %.3f ms\n  to first rendered frame %.3f ms\n",
-                Median(calls), Median(change));
+// Runs the event loop (sleeping when it has nothing to do) until done() holds, checked every
+// 10 ms, or seconds have passed.
+template <typename Done> void HandleEventsUntil(Done done, double seconds) {
+    QEventLoop loop;
+    QTimer check;
+    const double start = Now();
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done() || Now() - start >= seconds)
+            loop.quit();
+    });
+    check.start(10);
+    loop.exec();
 }
 
-void Memory(const char* self, const std::string& song) {
-    std::vector<double> ours, peer;
-    for (int rep = 0; rep < 3; ++rep) {
-        const Bench::ChildResult o = Bench::RunChild({self, "--play", song});
-        const Bench::ChildResult p = Bench::RunChild(
-            {"fluidsynth", "-ni", "-q", "-r", "44100", "-a", "alsa", "-o", "audio.alsa.device=null",
-             "-o", "audio.realtime-prio=0", Bench::SoundFont, song});
-        if (o.Ok)
-            ours.push_back(o.PeakRssKb / 1024.0);
-        if (p.Ok)
-            peer.push_back(p.PeakRssKb / 1024.0);
+// The process's CPU share (percent of one core) over seconds of wall time.
+double CpuShare(double seconds) {
+    const double cpu = Bench::ProcessCpu();
+    const double start = Now();
+    // One timer, not a check every 10 ms: the measure itself must cost nothing.
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    return (Bench::ProcessCpu() - cpu) / (Now() - start) * 100;
+}
+
+void UseOutput(const std::string& driver, const std::string& device) {
+    Service().Shutdown();
+    RegistryKey key;
+    key.Open(SequencerSettingsKeyPath);
+    key.WriteText("AudioDriver", driver);
+    key.WriteText("AudioDevice", device);
+    key.Close();
+}
+
+void IdleCpu(const std::string& song) {
+    std::printf("idle CPU (%% of a core; 3 turns: the seconds before the output slept, then 10 s "
+                "after)\n");
+    struct Output {
+        const char* Name;
+        std::string Driver, Device;
+    };
+    const Output outputs[] = {{"null device", "alsa", "null"},
+                              {"file output", "file", Folder + "/out.raw"}};
+    for (const Output& output : outputs) {
+        UseOutput(output.Driver, output.Device);
+        for (bool paused : {true, false}) {
+            std::vector<double> before, after;
+            for (int turn = 0; turn < 3; ++turn) {
+                const MciDeviceId id = Open(song);
+                TimedWindow window;
+                Service().Play(id, &window);
+                CpuShare(0.5);
+                if (paused)
+                    Service().Pause(id);
+                else
+                    Service().Close(id);
+                const double cpu = Bench::ProcessCpu();
+                const double start = Now();
+                HandleEventsUntil([] { return Service().OutputAsleep(); }, 30);
+                before.push_back((Bench::ProcessCpu() - cpu) / (Now() - start) * 100);
+                after.push_back(CpuShare(10));
+                if (paused)
+                    Service().Close(id);
+            }
+            std::printf("  %-11s %-7s before sleeping %s  asleep %s\n", output.Name,
+                        paused ? "paused" : "stopped", Bench::Spread(before, "%.1f").c_str(),
+                        Bench::Spread(after, "%.2f").c_str());
+        }
     }
-    std::printf("peak RSS playing with TimGM6mb (median of 3)\n"
-                "  ours (Qt core + service) %.1f MiB\n  fluidsynth (null device) %.1f MiB\n"
-                "  ratio ours/peer          %.3f\n",
-                Median(ours), Median(peer), Median(peer) > 0 ? Median(ours) / Median(peer) : 0.0);
+    UseOutput("alsa", "null");
 }
 
 void Settle() {
@@ -230,24 +267,23 @@ void Settle() {
 int main(int argc, char** argv) {
     Settle();
     QCoreApplication app(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--play") {
-        TimedWindow window;
-        Service().Play(Open(argv[2]), &window);
-        return window.WaitForNotices(1, 120000) ? 0 : 1;
-    }
     const std::string song = Folder + "/band.mid";
     const std::string tiny = Folder + "/tiny.mid";
-    const std::string other = Folder + "/other.mid";
     Bench::WriteFile(song, Bench::BandSong(60));
     Bench::WriteFile(tiny, Bench::BandSong(1));
-    Bench::WriteFile(other, Bench::BandSong(20, true));
     Service().Close(Open(tiny)); // starts the engine, loads the SoundFont
     std::printf("sequencer service, %s, 44100 Hz, %u cores\n", Bench::SoundFont,
                 std::thread::hardware_concurrency());
-    SynthesisCost(song, tiny);
-    EndOfSong();
-    SongChange(song, other);
-    Memory(argv[0], song);
+    const bool all = argc < 2;
+    const auto wanted = [&](const char* name) {
+        return all || std::string(argv[1]).find(name) != std::string::npos;
+    };
+    if (wanted("synthesis"))
+        SynthesisCost(tiny);
+    if (wanted("end"))
+        EndOfSong();
+    if (wanted("idle"))
+        IdleCpu(song);
     Service().Shutdown();
     std::system(("rm -rf " + Folder).c_str());
     return 0;

@@ -28,6 +28,32 @@ inline double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// The q-quantile of values (0.5: the median), between neighbours.
+inline double Quantile(std::vector<double> values, double q) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double pos = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(pos);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (pos - static_cast<double>(below));
+}
+
+// "median [quartiles] (min-max)" of values, each number in format.
+inline std::string Spread(std::vector<double> values, const char* format = "%.3f") {
+    if (values.empty())
+        return "-";
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return Quantile(values, q); };
+    const auto one = [&](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, v);
+        return std::string(text);
+    };
+    return one(at(0.5)) + " [" + one(at(0.25)) + "-" + one(at(0.75)) + "] (" + one(values.front()) +
+           "-" + one(values.back()) + ")";
+}
+
 inline double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -127,6 +153,19 @@ inline std::string BandSong(int seconds, bool held = false) {
     part(4, 89, 3840, 3800, {{48, 55, 60}, {45, 52, 57}});
     part(9, 0, 240, 100, {{36, 42}, {42}, {38, 42}, {42}});
     return Smf::File(tracks);
+}
+
+// The bytes of a play-list file (.mdd) holding songs: each field followed by 0x02.
+inline std::string PlayList(const std::string& title, const std::vector<std::string>& songs) {
+    // The fixed header, in Shift-JIS.
+    const std::string header = "Sonavert(\x89\xBC\x8F\xCC) ver0.1 bata";
+    std::string out;
+    for (const std::string& field : std::vector<std::string>{header, "0987873", "0987873", title,
+                                                             std::to_string(songs.size())})
+        out += field + '\x02';
+    for (const std::string& song : songs)
+        out += song + '\x02';
+    return out;
 }
 
 } // namespace Bench

@@ -47,6 +47,7 @@ const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
     Command<TSonavertDlgClient>(IdPrev, &TSonavertDlgClient::CmPrev),
     Command<TSonavertDlgClient>(IdStop, &TSonavertDlgClient::CmStop),
     Message<TSonavertDlgClient>(MM_MCINOTIFY, &TSonavertDlgClient::EvMciNotify),
+    Message<TSonavertDlgClient>(WmAutoStart, &TSonavertDlgClient::EvAutoStart),
     Command<TSonavertDlgClient>(IdPause, &TSonavertDlgClient::CmPause),
     Command<TSonavertDlgClient>(IdPlayMode, &TSonavertDlgClient::CmPlayMode),
     Command<TSonavertDlgClient>(IdSetting, &TSonavertDlgClient::CmSetting),
@@ -87,7 +88,26 @@ void TSonavertDlgClient::SetupWindow() {
     SetButtons(true, false);
     Display.SetDisplayText(Texts::VersionText);
     Random.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    if (App && App->AutoStart)
+    if (App && App->AutoStart) {
+        // A window that starts hidden or minimised is not painted: it plays right away.
+        const bool painted = App->nCmdShow != SW_HIDE && App->nCmdShow != SW_SHOWMINNOACTIVE;
+        AutoStartPending = painted;
+        if (!painted)
+            PostMessage(WmAutoStart);
+    }
+}
+
+bool TSonavertDlgClient::HandleEvent(QEvent* event) {
+    if (AutoStartPending && event->type() == QEvent::Paint) {
+        // Handled after this paint, and the flush of the window that follows it.
+        AutoStartPending = false;
+        PostMessage(WmAutoStart);
+    }
+    return TDialog::HandleEvent(event);
+}
+
+void TSonavertDlgClient::EvAutoStart(std::uintptr_t, std::intptr_t) {
+    if (IsWindow() && !Midi->IsOpen)
         CmPlay();
 }
 

@@ -34,6 +34,8 @@ public:
         IdDisplay = 200,
     };
     static constexpr int ResourceId = 2000;
+    // Posted to start playing at start, once the window is on the screen.
+    static constexpr unsigned WmAutoStart = WM_USER + 1;
 
     explicit TSonavertDlgClient(TWindow* parent);
     ~TSonavertDlgClient() override;
@@ -41,6 +43,7 @@ public:
     void SetupWindow() override;
     void CleanupWindow() override;
     bool Dispatch(TMessage& message) override;
+    bool HandleEvent(QEvent* event) override;
 
     // Runs the play-list editor; playback stops first unless NoStop is on.
     void CmPlayList();
@@ -53,6 +56,7 @@ public:
     // Runs the settings sheet; its pages change the settings and the strip themselves.
     void CmSetting();
     void EvMciNotify(std::uintptr_t code, std::intptr_t deviceId);
+    void EvAutoStart(std::uintptr_t, std::intptr_t);
     void EvDropFiles(TDropInfo drop);
 
     // The strip's text by the display mode, anew.
@@ -92,5 +96,8 @@ private:
     void ShowBusy();
 
     std::mt19937 Random;
+    // AutoStart waits for the window's first paint: the first song (and the synthesiser
+    // with its SoundFont, made for it) would otherwise keep the window from the screen.
+    bool AutoStartPending = false;
     static const TResponseTable<TSonavertDlgClient> Responses;
 };

@@ -1,8 +1,9 @@
 // What the player window shows: its size, captions, the display text by mode, the play mode
-// kept in the settings, and a start that plays at once.
+// kept in the settings, and a start that plays once the window is painted.
 #include "player_fixture.h"
 #include "res/texts.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPalette>
 #include <QSettings>
@@ -141,18 +142,71 @@ TEST_F(PlayerTest, PlayModeIsReadAndWrittenBack) {
     EXPECT_EQ(reg.ReadNumber("Mode"), 0u);
 }
 
-TEST_F(PlayerTest, AutoStartPlaysDuringSetUp) {
+// Sees whether the player was playing when its window was first painted.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, TSonavertDlgClient& player) : Player(player) {
+        widget->installEventFilter(this);
+    }
+    bool Painted = false;
+    bool PlayingThen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !Painted) {
+            Painted = true;
+            PlayingThen = Player.Midi->IsOpen;
+        }
+        return false;
+    }
+
+private:
+    TSonavertDlgClient& Player;
+};
+
+// Handles events until done() holds, or gives up after a while.
+template <typename Done> bool HandleEventsUntil(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST_F(PlayerTest, AutoStartPlaysOnceTheWindowIsPainted) {
     MakeList(2);
     StoreNumber("AutoStart", 1);
     Start();
+    FirstPaint paint(Player().GetHandle(), Player());
+    EXPECT_TRUE(Started().empty()) << "the window is shown before the first song starts";
+    EXPECT_FALSE(Player().Midi->IsOpen);
+    ASSERT_TRUE(HandleEventsUntil([&] { return Player().Midi->IsOpen; }));
+    EXPECT_TRUE(paint.Painted);
+    EXPECT_FALSE(paint.PlayingThen) << "the first paint came before the song";
     EXPECT_EQ(Started(), (std::vector<int>{0}));
-    EXPECT_TRUE(Player().Midi->IsOpen);
     EXPECT_EQ(DisplayText(), "Song 0");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Started().empty()) << "later paints start nothing";
 }
 
-TEST_F(PlayerTest, AutoStartWithoutAListFileShowsTheMessageAtOnce) {
+TEST_F(PlayerTest, AutoStartOfAWindowThatIsNotShownPlaysWithoutAPaint) {
+    MakeList(1);
+    StoreNumber("AutoStart", 1);
+    App = std::make_unique<TSonavertApp>();
+    App->nCmdShow = SW_HIDE;
+    App->InitMainWindow();
+    ASSERT_TRUE(App->GetMainWindow()->Create());
+    Service.Window = Player().GetHandle();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(Player().GetHandle()->isVisible());
+    EXPECT_EQ(Started(), (std::vector<int>{0}));
+}
+
+TEST_F(PlayerTest, AutoStartWithoutAListFileShowsTheMessageOnceTheWindowIsUp) {
     StoreNumber("AutoStart", 1);
     Start();
+    EXPECT_TRUE(Boxes.Shown.empty());
+    ASSERT_TRUE(HandleEventsUntil([&] { return !Boxes.Shown.empty(); }));
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(Boxes.Shown[0].Text, "演奏リストファイルを設定してください");
 }

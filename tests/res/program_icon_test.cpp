@@ -28,6 +28,20 @@ TEST(ProgramIcon, TheIconHasEverySize) {
     }
 }
 
+TEST(ProgramIcon, TheIconsHoldTheDrawnPicturesAndTheWindowsOnlyTheSmallSizes) {
+    const QIcon program = ProgramIcon();
+    const QIcon window = WindowIcon();
+    for (int size : Sizes) {
+        SCOPED_TRACE(size);
+        const QImage drawn = QImage(Drawn(QStringLiteral("program_icon_%1.png").arg(size)))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(
+            program.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+            drawn);
+        EXPECT_EQ(window.availableSizes().contains(QSize(size, size)), size <= 64);
+    }
+}
+
 TEST(ProgramIcon, EachPngIsARoundedFaceOnATransparentSurround) {
     for (int size : Sizes) {
         SCOPED_TRACE(size);

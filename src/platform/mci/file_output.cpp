@@ -46,12 +46,25 @@ FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize
       Data(data) {
     if (Wav)
         WriteHeader(0);
+    Resume();
+}
+
+void FileOutput::Suspend() {
+    if (!Thread.joinable())
+        return;
+    Stopping.store(true);
+    Thread.join();
+}
+
+void FileOutput::Resume() {
+    if (Thread.joinable())
+        return;
+    Stopping.store(false);
     Thread = std::thread([this] { Run(); });
 }
 
 FileOutput::~FileOutput() {
-    Stopping.store(true);
-    Thread.join();
+    Suspend();
     if (Wav) {
         std::fseek(File, 0, SEEK_SET);
         WriteHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(Frames * 4, 0xFFFFFFF0u)));
@@ -80,6 +93,7 @@ void FileOutput::Run() {
     std::vector<float> right(left.size());
     std::vector<unsigned char> bytes(left.size() * 4);
     const auto start = std::chrono::steady_clock::now();
+    std::uint64_t paced = 0; // frames since this run started, for its pace
     while (!Stopping.load()) {
         float* out[2] = {left.data(), right.data()};
         Render(Data, PeriodSize, 0, nullptr, 2, out);
@@ -94,7 +108,8 @@ void FileOutput::Run() {
         if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
             break; // a full disk ends the recording, not the song
         Frames += static_cast<std::uint64_t>(PeriodSize);
+        paced += static_cast<std::uint64_t>(PeriodSize);
         std::this_thread::sleep_until(
-            start + std::chrono::duration<double>(static_cast<double>(Frames) / SampleRate));
+            start + std::chrono::duration<double>(static_cast<double>(paced) / SampleRate));
     }
 }

@@ -22,6 +22,10 @@ public:
                                             RenderFunction render, void* data);
     // Stops rendering, completes the WAV header and closes the file.
     ~FileOutput();
+    // Stops rendering and keeps the file open; Resume goes on writing where it stopped, so a
+    // pause in the sound leaves no silence behind in the file.
+    void Suspend();
+    void Resume();
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
@@ -37,7 +41,7 @@ private:
     int PeriodSize;
     RenderFunction Render;
     void* Data;
-    std::uint64_t Frames = 0; // written by the thread, read after it ended
+    std::uint64_t Frames = 0; // written by the thread, read while it is stopped
     std::atomic<bool> Stopping{false};
     std::thread Thread;
 };

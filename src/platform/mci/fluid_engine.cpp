@@ -4,9 +4,12 @@
 
 #if SONAVERT_HAVE_ALSA
 #include <alsa/asoundlib.h>
+
+#include <QLibrary>
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <sys/stat.h>
@@ -83,7 +86,13 @@ void FluidEngine::RouteLog() {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             Fluid().set_log_function(level, LogSink, nullptr);
 #if SONAVERT_HAVE_ALSA
-        snd_lib_error_set_handler(AlsaSink);
+        // Looked up, not linked: the ALSA library comes with FluidSynth, at the first song,
+        // and the program's start need not map it.
+        using SetHandler = int (*)(snd_lib_error_handler_t);
+        QLibrary alsa(QStringLiteral("asound"), 2);
+        if (const auto set =
+                reinterpret_cast<SetHandler>(alsa.resolve("snd_lib_error_set_handler")))
+            set(AlsaSink);
 #endif
     });
 }
@@ -111,9 +120,37 @@ MciError FluidEngine::Start(const SequencerSettings& settings, std::string& deta
         if (error != MCIERR_NONE)
             return error;
     }
-    if (!Started())
-        return OpenDriver(settings);
+    if (Running)
+        return MCIERR_NONE;
+    if (File) {
+        File->Resume();
+        Running = true;
+    } else {
+        Running = OpenDriver(settings) == MCIERR_NONE;
+    }
+    if (!Running)
+        return MCIERR_NO_AUDIO_OUTPUT;
+    Sleeping = false;
     return MCIERR_NONE;
+}
+
+double FluidEngine::SampleRate() const {
+    double rate = 44100;
+    if (Settings != nullptr)
+        Fluid().settings_getnum(Settings, "synth.sample-rate", &rate);
+    return rate;
+}
+
+void FluidEngine::Sleep() {
+    // Deleting the driver ends its audio thread, which may be inside a block: never while
+    // holding RenderLock.
+    if (Driver != nullptr)
+        Fluid().delete_audio_driver(Driver);
+    Driver = nullptr;
+    if (File)
+        File->Suspend();
+    Sleeping = Running;
+    Running = false;
 }
 
 MciError FluidEngine::LoadSoundFont(const SequencerSettings& settings, std::string& detail) {
@@ -150,6 +187,10 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
     if (!settings.AudioDriver.empty())
         return TryDriver(settings.AudioDriver, settings.AudioDevice) ? MCIERR_NONE
                                                                      : MCIERR_NO_AUDIO_OUTPUT;
+    // Waking up: the driver that worked before is the one to take again, without trying
+    // those before it in the order.
+    if (!DriverName.empty() && TryDriver(DriverName, settings.AudioDevice))
+        return MCIERR_NONE;
     for (const std::string& name : DriverOrder(Settings)) {
         if (TryDriver(name, settings.AudioDevice))
             return MCIERR_NONE;
@@ -210,6 +251,17 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
         if (self->Client != nullptr)
             self->Client->Rendered();
     }
+    // Below the smallest step of 16-bit samples, a block is silence.
+    constexpr float audible = 1.0f / 65536;
+    bool sound = false;
+    for (int i = 0; i < nout && !sound; ++i) {
+        if (out[i] != nullptr)
+            sound = std::any_of(out[i], out[i] + len,
+                                [](float sample) { return std::fabs(sample) >= audible; });
+    }
+    const std::int64_t frames = self->Frames.fetch_add(len) + len;
+    if (sound)
+        self->LastSound.store(frames);
     std::lock_guard<std::mutex> lock(self->ObserverLock);
     if (self->Observer && nout >= 2)
         self->Observer(out[0], out[1], len);
@@ -227,6 +279,8 @@ void FluidEngine::Shutdown() {
         Fluid().delete_audio_driver(Driver);
     Driver = nullptr;
     File.reset();
+    Running = false;
+    Sleeping = false;
     if (Synth != nullptr)
         Fluid().delete_synth(Synth);
     Synth = nullptr;

@@ -14,6 +14,7 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,8 +48,18 @@ public:
 
     // Makes whatever is still missing: the synthesiser, the SoundFont, the audio driver.
     // On an error detail names the SoundFont places searched or the file that failed.
+    // After Sleep it starts the audio driver again, the one that opened before first.
     MciError Start(const SequencerSettings& settings, std::string& detail);
-    bool Started() const { return Driver != nullptr || File != nullptr; }
+    bool Started() const { return Running; }
+    // Stops the audio driver and lets the sound device go; the synthesiser keeps its
+    // SoundFont and its state, and Start brings the output back. Nothing renders meanwhile,
+    // so the caller makes sure nothing plays and the output is quiet (QuietFrames).
+    void Sleep();
+    bool Asleep() const { return Sleeping; }
+    // The synthesiser's frames per second.
+    double SampleRate() const;
+    // How many frames the output has rendered since it last carried a sound.
+    std::int64_t QuietFrames() const { return Frames.load() - LastSound.load(); }
     // Stops the audio thread and frees everything. The client's players must be gone.
     void Shutdown();
 
@@ -91,6 +102,10 @@ private:
     bool SoundFontLoaded = false;
     int Loads = 0;
     std::string DriverName;
+    bool Running = false;                   // the audio driver (or our file output) is rendering
+    bool Sleeping = false;                  // stopped by Sleep, not yet started again
+    std::atomic<std::int64_t> Frames{0};    // rendered since the engine was made
+    std::atomic<std::int64_t> LastSound{0}; // Frames at the end of the last block with sound
     std::mutex RenderLock;
     std::atomic<int> RenderLockWaiters{0};
     std::mutex ObserverLock;

@@ -3,10 +3,13 @@
 #include "platform/mci/fluid_library.h"
 #include "platform/mci/mci_error_text.h"
 #include "platform/mci/midi_file.h"
+#include "platform/mci/smf_check.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <utility>
 
@@ -27,7 +30,12 @@ void ShutdownInstance() {
 } // namespace
 
 FluidMciService::FluidMciService(std::string settingsKeyPath)
-    : KeyPath(std::move(settingsKeyPath)), Sound(this) {}
+    : KeyPath(std::move(settingsKeyPath)), Sound(this) {
+    SleepTimer.setSingleShot(true);
+    SleepTimer.callOnTimeout([this] { SleepIfIdle(); });
+    // A song's end is told through the relay: the player may not start another.
+    Relay.SetDelivered([this] { ArmSleep(); });
+}
 
 FluidMciService::~FluidMciService() {
     Shutdown();
@@ -48,7 +56,34 @@ MciError FluidMciService::StartEngine() {
     if (Sound.Started())
         return MCIERR_NONE;
     ErrorDetail.clear();
-    return Sound.Start(SequencerSettings::Read(KeyPath), ErrorDetail);
+    if (!Sound.Asleep())
+        Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
+    return Sound.Start(*Settings, ErrorDetail);
+}
+
+void FluidMciService::ArmSleep() {
+    if (Sound.Started())
+        SleepTimer.start(SleepDelay);
+}
+
+void FluidMciService::SleepIfIdle() {
+    if (!Sound.Started())
+        return;
+    {
+        const auto lock = Sound.LockRender();
+        // A play still pending is a song playing: its end, pause or close sets the timer
+        // again. A song past its last event counts as ended, whatever its player's state.
+        for (const auto& entry : Songs) {
+            if (entry.second->PendingSerial.load() != 0)
+                return;
+        }
+    }
+    // A note's release or the reverb's tail still sounding is let fade first.
+    if (Sound.QuietFrames() < static_cast<std::int64_t>(Sound.SampleRate() / 2)) {
+        SleepTimer.start(std::max(SleepDelay / 4, 1));
+        return;
+    }
+    Sound.Sleep();
 }
 
 FluidMciService::Song* FluidMciService::Find(MciDeviceId deviceId) const {
@@ -76,6 +111,11 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
     auto song = std::make_unique<Song>();
     song->Service = this;
     song->Id = NextId;
+    const std::int64_t length = SmfCheck::Length(smf);
+    // A song the check would refuse has no length we can trust: its end is the player's.
+    song->TotalTicks = length >= 0 && length <= std::numeric_limits<int>::max()
+                           ? static_cast<int>(length)
+                           : std::numeric_limits<int>::max();
     {
         const auto lock = Sound.LockRender();
         if (!Prepared && CleanStarts)
@@ -92,6 +132,7 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
         Songs.emplace(NextId, std::move(song));
     }
     deviceId = NextId++;
+    ArmSleep(); // in case it is never played
     return MCIERR_NONE;
 }
 
@@ -99,12 +140,17 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
     Song* song = Find(deviceId);
     if (song == nullptr)
         return MCIERR_INVALID_DEVICE_ID;
+    // A paused song, or one opened a while ago, may find the output asleep.
+    const MciError started = StartEngine();
+    if (started != MCIERR_NONE)
+        return started;
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
     std::unique_ptr<QEvent> delivery = NoticeRelay::MakeDeliveryEvent();
     const auto lock = Sound.LockRender();
     EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
     Fluid().player_play(song->Player);
+    SleepTimer.stop();
     song->DeliveryEvent = std::move(delivery);
     song->PendingSerial.store(serial);
     return MCIERR_NONE;
@@ -114,9 +160,12 @@ MciError FluidMciService::Pause(MciDeviceId deviceId) {
     Song* song = Find(deviceId);
     if (song == nullptr)
         return MCIERR_INVALID_DEVICE_ID;
-    const auto lock = Sound.LockRender();
-    EndPendingPlay(*song, MCI_NOTIFY_ABORTED);
-    Silence(*song);
+    {
+        const auto lock = Sound.LockRender();
+        EndPendingPlay(*song, MCI_NOTIFY_ABORTED);
+        Silence(*song);
+    }
+    ArmSleep();
     return MCIERR_NONE;
 }
 
@@ -134,6 +183,7 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         song = std::move(found->second);
         Songs.erase(found);
     }
+    ArmSleep();
     return MCIERR_NONE;
 }
 
@@ -171,6 +221,7 @@ MciError FluidMciService::OpenMidiOutput(MidiOutHandle& handle) {
         return started;
     handle = NextOutput++;
     Outputs.insert(handle);
+    ArmSleep();
     return MCIERR_NONE;
 }
 
@@ -233,7 +284,7 @@ int FluidMciService::OnTick(void* data, int tick) {
     // Audio thread, inside the render of a block.
     Song& song = *static_cast<Song*>(data);
     song.LastTick.store(tick);
-    if (tick >= Fluid().player_get_total_ticks(song.Player))
+    if (tick >= song.TotalTicks)
         song.Service->EndPendingPlay(song, MCI_NOTIFY_SUCCESSFUL);
     return FLUID_OK;
 }
@@ -262,7 +313,9 @@ void FluidMciService::Shutdown() {
         }
         Songs.clear();
     }
+    SleepTimer.stop();
     Sound.Shutdown();
+    Settings.reset();
     Relay.Forget();
     Outputs.clear();
     Prepared = false; // a new synthesiser gets its clean start too, as every song does

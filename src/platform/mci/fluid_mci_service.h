@@ -7,6 +7,11 @@
 // that is taken exactly once (atomically) by whoever ends it first: the audio thread at
 // the song's end, or the UI thread on a pause, close or new play (EndPendingPlay). The one
 // that took it posts the play's one notice through the NoticeRelay.
+//
+// The audio output runs only while there is something to hear. Whenever playing may have
+// ended (a pause, a close, a notice), a timer is set; when it runs out with nothing playing
+// and the output quiet, the audio driver is stopped, which leaves the CPU and the sound
+// device alone. The next open or play starts it again, on a synthesiser that kept its state.
 #pragma once
 
 #include "platform/mci/fluid_engine.h"
@@ -15,6 +20,7 @@
 #include "platform/mci/sequencer_settings.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -57,6 +63,10 @@ public:
     // For measures: false opens songs as before there was a clean start, on whatever the
     // song before left.
     void SetCleanStarts(bool on) { CleanStarts = on; }
+    // How long the output goes on after playing ended before it is stopped, in milliseconds.
+    void SetSleepDelay(int milliseconds) { SleepDelay = milliseconds; }
+    // The audio output is stopped for want of anything to play, the SoundFont still loaded.
+    bool OutputAsleep() const { return Sound.Asleep(); }
 
 private:
     struct Song {
@@ -65,6 +75,9 @@ private:
         fluid_player_t* Player = nullptr;
         std::atomic<std::uint64_t> PendingSerial{0}; // the play awaiting its notice, or 0
         std::atomic<int> LastTick{-1};
+        // The song's last tick, from its bytes at open: the player's own count walks every
+        // event of the song, too slow for the tick callback.
+        int TotalTicks = 0;
         std::unique_ptr<QEvent> DeliveryEvent; // for the pending play's notice; under RenderLock
     };
 
@@ -78,6 +91,9 @@ private:
     void CleanStart();
     void Rendered() override;
     static int OnTick(void* data, int tick);
+    // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
+    void ArmSleep();
+    void SleepIfIdle();
 
     std::string KeyPath;
     FluidEngine Sound;
@@ -93,4 +109,9 @@ private:
     bool CleanStarts = true;
     std::set<MidiOutHandle> Outputs;
     MidiOutHandle NextOutput = 1;
+    // The settings read at the first start, kept for waking the output: the store is not
+    // read again between two songs.
+    std::unique_ptr<SequencerSettings> Settings;
+    int SleepDelay = 3000;
+    QTimer SleepTimer;
 };

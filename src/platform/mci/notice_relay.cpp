@@ -46,6 +46,8 @@ void NoticeRelay::customEvent(QEvent* event) {
     }
     for (const Notice& notice : notices)
         Deliver(notice);
+    if (Delivered)
+        Delivered();
 }
 
 void NoticeRelay::Deliver(const Notice& notice) {

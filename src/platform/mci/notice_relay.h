@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -32,6 +33,8 @@ public:
     void Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> delivery);
     // UI thread: forgets every play (their notices, if any come, go nowhere).
     void Forget() { Plays.clear(); }
+    // UI thread: told after each round of notices was delivered.
+    void SetDelivered(std::function<void()> delivered) { Delivered = std::move(delivered); }
 
 protected:
     void customEvent(QEvent* event) override;
@@ -48,6 +51,7 @@ private:
     void Deliver(const Notice& notice);
 
     std::unordered_map<std::uint64_t, Play> Plays; // UI thread only
+    std::function<void()> Delivered;
     std::mutex QueueLock;
     std::vector<Notice> Queue; // guarded by QueueLock
 };

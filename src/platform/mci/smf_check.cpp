@@ -1,5 +1,6 @@
 #include "platform/mci/smf_check.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace SmfCheck {
@@ -17,15 +18,17 @@ class TrackReader {
 public:
     explicit TrackReader(std::string_view track) : Track(track) {}
 
+    // The track's length in ticks, up to its end-of-track event, once Read answered.
+    std::int64_t Ticks() const { return Elapsed; }
+
     MciError Read() {
-        std::int64_t ticks = 0;
         int runningStatus = -1;
         while (Pos < Track.size()) {
             std::uint32_t delta = 0;
             if (!ReadNumber(delta))
                 return MCIERR_NOT_MIDI_FILE;
-            ticks += delta;
-            if (ticks > MaxTrackTicks)
+            Elapsed += delta;
+            if (Elapsed > MaxTrackTicks)
                 return MCIERR_NOT_MIDI_FILE;
             int status = 0;
             if (!Byte(status))
@@ -135,6 +138,7 @@ private:
 
     std::string_view Track;
     std::size_t Pos = 0;
+    std::int64_t Elapsed = 0;
 };
 
 bool PrintableId(std::string_view id) {
@@ -193,6 +197,32 @@ MciError Check(std::string_view smf, std::string* playable) {
         playable->append(tracks);
     }
     return MCIERR_NONE;
+}
+
+std::int64_t Length(std::string_view smf) {
+    if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
+        return -1;
+    // The tracks the header counts, as the player reads them; whatever follows is not song.
+    const unsigned count =
+        (unsigned{static_cast<unsigned char>(smf[10])} << 8) | static_cast<unsigned char>(smf[11]);
+    std::int64_t longest = 0;
+    std::size_t pos = 14;
+    for (unsigned found = 0; found < count;) {
+        if (smf.size() - pos < 8)
+            return -1;
+        const std::uint32_t length = Big32(smf, pos + 4);
+        if (length > smf.size() - pos - 8)
+            return -1;
+        if (smf.substr(pos, 4) == "MTrk") {
+            TrackReader reader(smf.substr(pos + 8, length));
+            if (reader.Read() != MCIERR_NONE)
+                return -1;
+            longest = std::max(longest, reader.Ticks());
+            ++found;
+        }
+        pos += 8 + std::size_t{length};
+    }
+    return longest;
 }
 
 } // namespace SmfCheck

@@ -26,4 +26,8 @@ inline constexpr unsigned MaxTracks = 127;
 // the player cannot play (SMPTE time, more than MaxTracks tracks, 0xF7 escapes).
 MciError Check(std::string_view smf, std::string* playable = nullptr);
 
+// The song's length in ticks: its longest track, each up to its end-of-track event, as the
+// player counts it. -1 for bytes that Check would refuse.
+std::int64_t Length(std::string_view smf);
+
 } // namespace SmfCheck

@@ -1,6 +1,8 @@
 // The file check on any bytes: no crash, no read outside the bytes, no hang; what it hands
-// on is itself a file that passes the check unchanged.
+// on is itself a file that passes the check unchanged, and has a length in ticks, the same
+// as the bytes it came from when they are a Standard MIDI File.
 #include "platform/mci/midi_file.h"
+#include "platform/mci/smf_check.h"
 
 #include "fuzz_seeds.h"
 
@@ -21,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string again;
         if (smf.size() > file.size() || smf.compare(0, 4, "MThd") != 0 ||
             MidiFile::Check(smf, again) != MCIERR_NONE || again != smf)
+            std::abort();
+        const std::int64_t length = SmfCheck::Length(smf);
+        if (length < 0 || length > SmfCheck::MaxTrackTicks)
+            std::abort();
+        if (file.substr(0, 4) == "MThd" && SmfCheck::Length(file) != length)
             std::abort();
     }
     return 0;

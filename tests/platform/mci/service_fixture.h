@@ -23,6 +23,9 @@ protected:
         WriteSettings("alsa", "null", "");
         // Each test starts from nothing, also when several run in one process.
         Service().Shutdown();
+        // A test that holds the audio thread back with a RenderMeter must not see the output
+        // stopped under it; the tests of the output's sleep set their own delay.
+        Service().SetSleepDelay(600000);
     }
 
     static void WriteSettings(const std::string& driver, const std::string& device,
@@ -36,6 +39,7 @@ protected:
     }
 
     static FluidMciService& Service() { return FluidMciService::Instance(); }
+    static bool Asleep() { return Service().OutputAsleep(); }
 
     // Reverb and chorus off, so that what the output holds is the notes themselves: with
     // them on, a stopped note leaves a tail that fades over a second.
