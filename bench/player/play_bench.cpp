@@ -165,10 +165,9 @@ int main(int argc, char** argv) {
     list.Save();
     std::strcpy(StartListName, list.FileName);
 
-    TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
     int status = 1;
     {
-        TSonavertApp app;
+        TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
         app.InitMainWindow();
         app.GetMainWindow()->Create();
         auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());

@@ -59,7 +59,7 @@ void CloseMainWindow(TSonavertApp* const* made) {
 
 } // namespace
 
-int ProgramEntry(int argc, char** argv) {
+int ProgramEntry(int argc, char** argv, ClientFactory makePlayer) {
     // A file-size limit ends a write with an error, never the player: every write here (the
     // play list, the settings, a sound file) reports its own failure.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -82,7 +82,7 @@ int ProgramEntry(int argc, char** argv) {
     // the application object's first read of the settings can show a box.
     TSonavertApp* made = nullptr;
     CloseRequests closing([&made] { CloseMainWindow(&made); });
-    TSonavertApp app;
+    TSonavertApp app(std::move(makePlayer));
     made = &app;
     // Two players started at the same moment: the one that did not get the name defers.
     if (!instance.Listen([&app] { ComeForward(app); }) && instance.BringRunningForward())

@@ -2,11 +2,12 @@
 // the application's run.
 #pragma once
 
-// argv[0] is the program; a single argument names the play list to start with. Answers the
-// exit status: -1 when a running player was brought forward instead.
-int ProgramEntry(int argc, char** argv);
+#include "app/t_sonavert_app.h"
 
-class TApplication;
+// argv[0] is the program; a single argument names the play list to start with. makePlayer
+// makes the window the main frame holds. Answers the exit status: -1 when a running player
+// was brought forward instead.
+int ProgramEntry(int argc, char** argv, ClientFactory makePlayer);
 
 // The running player's answer to a second start: its main window restored when minimised,
 // else shown, then brought to the front.

@@ -1,25 +1,12 @@
 #include "app/t_sdi_dec_frame.h"
 
-std::function<std::unique_ptr<TWindow>()> TSDIDecFrame::ClientMaker;
-std::function<QIcon()> TSDIDecFrame::ProgramIcon = [] { return QIcon(); };
-
-namespace {
-
-std::unique_ptr<TWindow> ClientOrPlayer(std::unique_ptr<TWindow> client) {
-    if (!client && TSDIDecFrame::ClientMaker)
-        client = TSDIDecFrame::ClientMaker();
-    return client;
-}
-
-} // namespace
-
 const TResponseTable<TSDIDecFrame> TSDIDecFrame::Responses = {
     Size<TSDIDecFrame>(&TSDIDecFrame::EvSize),
 };
 
 TSDIDecFrame::TSDIDecFrame(TWindow* parent, const char* title, std::unique_ptr<TWindow> client,
                            bool trackMenuSelection)
-    : TDecoratedFrame(parent, title, ClientOrPlayer(std::move(client)), trackMenuSelection) {}
+    : TDecoratedFrame(parent, title, std::move(client), trackMenuSelection) {}
 
 TSDIDecFrame::~TSDIDecFrame() = default;
 

@@ -5,8 +5,6 @@
 #include "platform/window/response_table.h"
 #include "platform/window/t_decorated_frame.h"
 
-#include <QIcon>
-#include <functional>
 #include <memory>
 
 // What the frame and the application need of the frame's client, the player, beyond a window.
@@ -25,7 +23,7 @@ protected:
 
 class TSDIDecFrame : public TDecoratedFrame {
 public:
-    // Without a client the frame makes the player with ClientMaker.
+    // The client is the player (the application object makes it); a frame may have none.
     TSDIDecFrame(TWindow* parent, const char* title, std::unique_ptr<TWindow> client,
                  bool trackMenuSelection);
     ~TSDIDecFrame() override;
@@ -34,11 +32,6 @@ public:
     const char* GetClassName() override;
     void EvSize(unsigned sizeType, const QSize& size) override;
     bool Dispatch(TMessage& message) override;
-
-    // Makes the player; set by the program's start (the player is built above this layer).
-    static std::function<std::unique_ptr<TWindow>()> ClientMaker;
-    // Icon 1001; set by the program's start likewise.
-    static std::function<QIcon()> ProgramIcon;
 
 private:
     static const TResponseTable<TSDIDecFrame> Responses;

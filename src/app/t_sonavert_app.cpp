@@ -5,8 +5,9 @@
 #include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
 #include "platform/window/message_box.h"
-#include "res/mci_texts.h"
 #include "platform/window/window_system.h"
+#include "res/mci_texts.h"
+#include "res/pictures/pictures.h"
 #include "res/texts.h"
 
 #include <QFileInfo>
@@ -26,7 +27,8 @@ int AdjustShowCommand(int command) {
     return command == SW_HIDE || command == SW_SHOWMINNOACTIVE ? command : SW_SHOWNORMAL;
 }
 
-TSonavertApp::TSonavertApp() : TApplication(Texts::AppName) {
+TSonavertApp::TSonavertApp(ClientFactory makeClient)
+    : TApplication(Texts::AppName), MakeClient(std::move(makeClient)) {
     BkColor = TColor(0);
     TextColor = TColor(0);
     MReg::BeginRun();
@@ -60,11 +62,12 @@ TSonavertApp::~TSonavertApp() = default;
 
 void TSonavertApp::InitMainWindow() {
     nCmdShow = AdjustShowCommand(nCmdShow);
-    auto frame = std::make_unique<TSDIDecFrame>(nullptr, GetName(), nullptr, false);
+    auto frame = std::make_unique<TSDIDecFrame>(nullptr, GetName(),
+                                                MakeClient ? MakeClient() : nullptr, false);
     frame->SetFlag(wfShrinkToClient);
     frame->Attr.Style |= WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     frame->Attr.Style &= ~(WS_CHILD | WS_THICKFRAME | WS_MAXIMIZEBOX);
-    frame->SetIcon(TSDIDecFrame::ProgramIcon());
+    frame->SetIcon(WindowIcon());
     FramePosition& position = StoredPosition;
     {
         MReg reg(SettingsKeyPath);
@@ -103,6 +106,10 @@ void TSonavertApp::ChangeDisplayMode(std::uint32_t mode) {
     DisplayMode = mode;
     if (TFrameClient* player = Player(*this))
         player->RefreshDisplay();
+}
+
+QIcon TSonavertApp::LoadIcon(int resourceId) const {
+    return IconResource(resourceId);
 }
 
 bool TSonavertApp::CanClose() {

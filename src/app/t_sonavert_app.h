@@ -6,6 +6,7 @@
 #include "platform/window/t_application.h"
 #include "songs/play_list_data.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,14 +16,21 @@ extern char StartListName[260];
 // told, and the player starts as without one.
 extern std::string TooLongStartList;
 
+// Makes the window the main frame holds, the player: it is built above this library, so the
+// program hands the application object its maker.
+using ClientFactory = std::function<std::unique_ptr<TWindow>()>;
+
 class TSonavertApp : public TApplication, public SettingData {
 public:
-    TSonavertApp();
+    // Without a maker the main frame is made without a client.
+    explicit TSonavertApp(ClientFactory makeClient = nullptr);
     ~TSonavertApp() override;
 
     void InitMainWindow() override;
     // Writes the settings whatever the answer; answers whether closing may go on.
     bool CanClose() override;
+    // The icons of res/pictures by their resource numbers.
+    QIcon LoadIcon(int resourceId) const override;
 
     // The display settings: each is stored, and the player's display strip follows at once.
     void ChangeTextColor(TColor color);
@@ -39,6 +47,7 @@ public:
     std::unique_ptr<PlayListData> CurrentList;
 
 private:
+    ClientFactory MakeClient;
     // The stored "List" when it could not be opened at start (say, on a drive not mounted
     // now): written back as it was unless another list gets a file.
     std::string UnopenedList;

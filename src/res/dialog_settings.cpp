@@ -1,6 +1,6 @@
 // The settings sheet's pages: display settings (2), about (3) and play settings (4).
 #include "res/dialog_template.h"
-#include "res/player_texts.h"
+#include "res/font_faces.h"
 #include "res/texts.h"
 
 namespace {

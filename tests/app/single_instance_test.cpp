@@ -79,8 +79,7 @@ std::string UntilClosed(int fd) {
 
 TEST(SingleInstance, ASecondStartRestoresAMinimisedPlayer) {
     RecordedBoxes boxes;
-    TSDIDecFrame::ClientMaker = nullptr; // the frame alone is enough here
-    TSonavertApp app;
+    TSonavertApp app; // the frame alone, without the player, is enough here
     app.InitMainWindow();
     ASSERT_TRUE(app.GetMainWindow()->Create());
     app.GetMainWindow()->ShowWindow(SW_SHOWMINIMIZED);

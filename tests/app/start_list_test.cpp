@@ -1,11 +1,15 @@
 // The list the player starts with, and what "List" holds after it closes: a list that could not
 // be opened (a drive not mounted now, say) stays the user's setting unless another list took
-// its place; a path too long for a list is told, not dropped in silence.
+// its place; a path too long for a list is told, not dropped in silence. And the main window
+// made at start: a frame around what the program's maker makes, with the program's icon.
 #include "app/m_reg.h"
+#include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 #include "files.h"
 #include "recorded_boxes.h"
 
+#include <QIcon>
+#include <QWidget>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,6 +103,46 @@ TEST_F(StartList, APathTooLongForAListIsToldWithThePathAsCaption) {
     EXPECT_EQ(Boxes.Shown[0].Style, MB_OK | MB_ICONWARNING);
     EXPECT_STREQ(app.CurrentList->FileName, rock.c_str()) << "the player starts as without it";
     EXPECT_TRUE(TooLongStartList.empty()) << "told once";
+}
+
+TEST_F(StartList, TheMainFrameHoldsWhatTheMakerHandedToTheApplicationMakes) {
+    TWindow* made = nullptr;
+    int calls = 0;
+    TSonavertApp app([&] {
+        ++calls;
+        auto client = std::make_unique<TWindow>(nullptr);
+        made = client.get();
+        return client;
+    });
+    EXPECT_EQ(calls, 0) << "the player is made with the main window, not before";
+    app.InitMainWindow();
+    EXPECT_EQ(calls, 1);
+    auto* frame = dynamic_cast<TSDIDecFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetClientWindow(), made);
+    ASSERT_TRUE(frame->Create());
+    EXPECT_FALSE(frame->GetHandle()->windowIcon().isNull());
+    frame->Destroy();
+}
+
+TEST_F(StartList, WithoutAMakerTheFrameStandsAlone) {
+    TSonavertApp app;
+    app.InitMainWindow();
+    auto* frame = dynamic_cast<TSDIDecFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetClientWindow(), nullptr);
+}
+
+// The dialogs' icon statics ask the application object for icons by number: the program's
+// answers icon 1001, the window layer's own base has none.
+TEST_F(StartList, TheApplicationAnswersTheProgramIconByItsNumber) {
+    {
+        TSonavertApp app;
+        EXPECT_FALSE(app.LoadIcon(1001).isNull());
+        EXPECT_TRUE(app.LoadIcon(1002).isNull());
+    }
+    TApplication plain("plain");
+    EXPECT_TRUE(plain.LoadIcon(1001).isNull());
 }
 
 } // namespace

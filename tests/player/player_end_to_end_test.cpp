@@ -40,8 +40,7 @@ TEST(PlayerEndToEnd, TwoSongsPlayToTheEndByThemselves) {
     ASSERT_TRUE(list.Save());
     std::strcpy(StartListName, list.FileName);
 
-    TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
-    TSonavertApp app;
+    TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
     app.InitMainWindow();
     ASSERT_TRUE(app.GetMainWindow()->Create());
     auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());

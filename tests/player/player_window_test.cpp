@@ -192,7 +192,7 @@ TEST_F(PlayerTest, AutoStartPlaysOnceTheWindowIsPainted) {
 TEST_F(PlayerTest, AutoStartOfAWindowThatIsNotShownPlaysWithoutAPaint) {
     MakeList(1);
     StoreNumber("AutoStart", 1);
-    App = std::make_unique<TSonavertApp>();
+    App = std::make_unique<TSonavertApp>(MakePlayer);
     App->nCmdShow = SW_HIDE;
     App->InitMainWindow();
     ASSERT_TRUE(App->GetMainWindow()->Create());

@@ -198,9 +198,8 @@ TEST(ResetFileOnTheSynthesiser, ARhythmPartMessageMakesChannel1ADrum) {
             reg.WriteText("ResetFile", c.File.c_str());
         }
         std::strcpy(StartListName, list.FileName);
-        TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
         SampleRecorder recorder(FluidMciService::Instance().Engine());
-        TSonavertApp app;
+        TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
         app.InitMainWindow();
         ASSERT_TRUE(app.GetMainWindow()->Create());
         auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());

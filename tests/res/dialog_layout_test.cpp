@@ -5,6 +5,7 @@
 #include "platform/window/dialog_builder.h"
 #include "platform/window/fonts.h"
 #include "res/dialog_template.h"
+#include "res/pictures/pictures.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -28,7 +29,8 @@ protected:
         Container->setFont(DialogFont(*Dialog));
         const DialogUnits units = UnitsFor(Container->font());
         Container->setFixedSize(units.Map(0, 0, Dialog->W, Dialog->H).size());
-        BuildControls(*Dialog, Container.get(), units, [](int, unsigned) {});
+        BuildControls(
+            *Dialog, Container.get(), units, [](int, unsigned) {}, IconResource);
     }
 
     // Where a label's text is drawn: its bounding box set in the label's contents by its

@@ -42,6 +42,17 @@ TEST(ProgramIcon, TheIconsHoldTheDrawnPicturesAndTheWindowsOnlyTheSmallSizes) {
     }
 }
 
+// A dialog's icon static names its icon by resource number: 1001 is the program icon, and a
+// number the program has no icon for gives none rather than some other picture.
+TEST(ProgramIcon, IconResourceAnswersIcon1001AndNothingElse) {
+    const QIcon icon = IconResource(1001);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), ProgramIcon().availableSizes());
+    EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage(), ProgramIcon().pixmap(QSize(32, 32)).toImage());
+    for (int other : {0, 1, 7, 1000, 1002, -1001})
+        EXPECT_TRUE(IconResource(other).isNull()) << other;
+}
+
 TEST(ProgramIcon, EachPngIsARoundedFaceOnATransparentSurround) {
     for (int size : Sizes) {
         SCOPED_TRACE(size);

@@ -25,7 +25,6 @@ class PlayerTest : public testing::Test {
 protected:
     void SetUp() override {
         SetMciService(&Service);
-        TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
         StartListName[0] = '\0';
     }
 
@@ -71,9 +70,14 @@ protected:
         reg.WriteNumber(name, value);
     }
 
+    // The player in the main frame, as the program makes it.
+    static std::unique_ptr<TWindow> MakePlayer() {
+        return std::make_unique<TSonavertDlgClient>(nullptr);
+    }
+
     // Starts the player as the program does, up to the shown main window.
     void Start() {
-        App = std::make_unique<TSonavertApp>();
+        App = std::make_unique<TSonavertApp>(MakePlayer);
         App->InitMainWindow();
         ASSERT_TRUE(App->GetMainWindow()->Create());
         App->GetMainWindow()->ShowWindow(SW_SHOWNORMAL);

@@ -1,7 +1,6 @@
 #include "platform/window/dialog_builder.h"
 
 #include "platform/window/win_types.h"
-#include "res/pictures/pictures.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -16,9 +15,11 @@ namespace {
 // An icon static shows its icon at the icon's own size, whatever size the template gives.
 constexpr int IconSize = 32;
 
-// The icon resource an icon static names by number; the program has one icon, 1001.
-QIcon IconResource(const char* name) {
-    return QString::fromUtf8(name ? name : "") == QLatin1String("1001") ? ProgramIcon() : QIcon();
+// The icon resource an icon static names by number; a name that is no number has none.
+QIcon IconFor(const char* name, const IconSource& icons) {
+    bool isNumber = false;
+    const int id = QString::fromUtf8(name ? name : "").toInt(&isNumber);
+    return isNumber && icons ? icons(id) : QIcon();
 }
 
 int Scale(int units, int base, int divisor) {
@@ -28,7 +29,7 @@ int Scale(int units, int base, int divisor) {
 }
 
 QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
-                     const std::function<void(int, unsigned)>& onCommand) {
+                     const std::function<void(int, unsigned)>& onCommand, const IconSource& icons) {
     const QString text = QString::fromUtf8(control.Text ? control.Text : "");
     const int id = control.Id;
     switch (control.Kind) {
@@ -73,7 +74,7 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
     }
     case ControlKind::Icon: {
         auto* label = new QLabel(container);
-        label->setPixmap(IconResource(control.Text).pixmap(QSize(IconSize, IconSize)));
+        label->setPixmap(IconFor(control.Text, icons).pixmap(QSize(IconSize, IconSize)));
         return label;
     }
     case ControlKind::Static:
@@ -121,10 +122,11 @@ DialogUnits UnitsFor(const QFont& font) {
 
 QHash<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget* container,
                                    const DialogUnits& units,
-                                   std::function<void(int id, unsigned code)> onCommand) {
+                                   std::function<void(int id, unsigned code)> onCommand,
+                                   const IconSource& icons) {
     QHash<int, QWidget*> controls;
     for (const ControlTemplate& control : dialog.Controls) {
-        QWidget* widget = MakeControl(control, container, onCommand);
+        QWidget* widget = MakeControl(control, container, onCommand, icons);
         widget->setGeometry(units.Map(control.X, control.Y, control.W, control.H));
         if (control.Kind == ControlKind::Icon)
             widget->resize(IconSize, IconSize);

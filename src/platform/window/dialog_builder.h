@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QRect>
 #include <functional>
 
@@ -21,9 +22,14 @@ struct DialogUnits {
 QFont DialogFont(const DialogTemplate& dialog);
 DialogUnits UnitsFor(const QFont& font);
 
+// The icon resource with this number; a null icon when there is none.
+using IconSource = std::function<QIcon(int resourceId)>;
+
 // Makes the controls of dialog as children of container, sized and placed, and answers them
 // by id. Each command a control sends (a click, an edit's change, a list's selection) calls
-// onCommand with the control id and the notification code.
+// onCommand with the control id and the notification code. An icon static names its icon
+// resource by number in its text; icons answers it.
 QHash<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget* container,
                                    const DialogUnits& units,
-                                   std::function<void(int id, unsigned code)> onCommand);
+                                   std::function<void(int id, unsigned code)> onCommand,
+                                   const IconSource& icons);

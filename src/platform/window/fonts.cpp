@@ -1,6 +1,6 @@
 #include "platform/window/fonts.h"
 
-#include "res/player_texts.h"
+#include "res/font_faces.h"
 
 #include <QFont>
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "platform/window/t_window.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 TApplication* CurrentApplication = nullptr;
@@ -26,6 +27,10 @@ TApplication* TApplication::Current() {
 }
 
 void TApplication::InitMainWindow() {}
+
+QIcon TApplication::LoadIcon(int) const {
+    return QIcon();
+}
 
 bool TApplication::CanClose() {
     return !MainWindow || MainWindow->CanClose();

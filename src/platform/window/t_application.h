@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class QIcon;
 class TWindow;
 
 class TApplication {
@@ -23,6 +24,9 @@ public:
     virtual void InitMainWindow();
     // Asked before the main window closes; the base asks the main window.
     virtual bool CanClose();
+    // The program's icon resource with this number, for the icon statics of its dialogs; the
+    // base has none and answers a null icon.
+    virtual QIcon LoadIcon(int resourceId) const;
 
     // InitMainWindow, then makes and shows the main window with nCmdShow and runs the message
     // loop until the main window is gone. Answers the status that ended the loop.

@@ -2,6 +2,7 @@
 
 #include "platform/text/display_text.h"
 #include "platform/text/utf8.h"
+#include "platform/window/t_application.h"
 #include "platform/window/widget_text.h"
 
 #include <QDialog>
@@ -75,8 +76,13 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
         widget->setWindowTitle(DisplayText(Title));
         widget->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     }
-    Controls = BuildControls(*Template, widget, Units,
-                             [this](int id, unsigned code) { SendCommand(id, code); });
+    // The icons are the program's own resources, which its application object holds.
+    const auto icons = [](int id) {
+        const TApplication* app = TApplication::Current();
+        return app ? app->LoadIcon(id) : QIcon();
+    };
+    Controls = BuildControls(
+        *Template, widget, Units, [this](int id, unsigned code) { SendCommand(id, code); }, icons);
     return widget;
 }
 

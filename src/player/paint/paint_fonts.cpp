@@ -1,6 +1,6 @@
 #include "player/paint/paint_fonts.h"
 
-#include "res/player_texts.h"
+#include "res/font_faces.h"
 
 
 QFont DisplayFont() {

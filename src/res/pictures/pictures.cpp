@@ -57,3 +57,7 @@ QIcon WindowIcon() {
 QIcon ProgramIcon() {
     return IconOfSizes(ProgramIconSizes.back());
 }
+
+QIcon IconResource(int id) {
+    return id == ProgramIconId ? ProgramIcon() : QIcon();
+}

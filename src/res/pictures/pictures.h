@@ -23,3 +23,6 @@ QImage LoadPicture(int id);
 QIcon ProgramIcon();
 // Icon 1001 in the sizes a window's own icon needs (up to 64 pixels).
 QIcon WindowIcon();
+// The icon resource with this number, as a dialog's icon static names it: icon 1001 is the
+// program icon; any other number has no icon (a null icon).
+QIcon IconResource(int id);

@@ -1,5 +1,6 @@
 // The design's face names reach fonts this system has, and those fonts hold Japanese.
 #include "player/paint/paint_fonts.h"
+#include "res/font_faces.h"
 #include "res/player_texts.h"
 
 #include <QFontInfo>

@@ -1,15 +1,15 @@
-// The sonavert program: Qt, the fonts, and the pieces of the player that the lower layers
-// reach through hooks, then the program's own start.
+// The sonavert program: the window system, Qt, the desktop's name for it and Qt's Japanese
+// texts, the fonts, the song messages' route to message boxes, then the program's start with
+// the player it makes.
 #include "app/desktop_integration.h"
 #include "app/program_entry.h"
 #include "app/song_message_route.h"
-#include "app/t_sdi_dec_frame.h"
 #include "platform/window/fonts.h"
 #include "platform/window/window_system.h"
 #include "player/t_sonavert_dlg_client.h"
-#include "res/pictures/pictures.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv) {
     ChooseWindowSystem();
@@ -17,7 +17,5 @@ int main(int argc, char** argv) {
     IntegrateWithDesktop();
     InstallFontSubstitutions();
     RouteSongMessages();
-    TSDIDecFrame::ClientMaker = [] { return std::make_unique<TSonavertDlgClient>(nullptr); };
-    TSDIDecFrame::ProgramIcon = [] { return WindowIcon(); };
-    return ProgramEntry(argc, argv);
+    return ProgramEntry(argc, argv, [] { return std::make_unique<TSonavertDlgClient>(nullptr); });
 }
