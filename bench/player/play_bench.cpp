@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
         stop->click();
         FluidMciService& service = FluidMciService::Instance();
         service.SetSleepDelay(50);
-        fluid_synth_reverb_on(service.Engine().Synth(), -1, 0);
-        fluid_synth_chorus_on(service.Engine().Synth(), -1, 0);
+        fluid_synth_reverb_on(service.Engine().Synthesizer(), -1, 0);
+        fluid_synth_chorus_on(service.Engine().Synthesizer(), -1, 0);
         Ear ear(service.Engine());
         std::printf("player transport through the controller, null device at real-time pace, "
                     "%s\n",

@@ -1,6 +1,7 @@
 // The settings sheet's pages: display settings (2), about (3) and play settings (4).
 #include "res/dialog_template.h"
 #include "res/font_faces.h"
+#include "res/texts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr ControlTemplate DisplayControls[] = {
 constexpr ControlTemplate AboutControls[] = {
     {-1, ControlKind::Icon, "1001", 111, 52, 18, 21},
     {-1, ControlKind::Static, "Sonavert", 54, 16, 132, 10, CS_CENTER},
-    {-1, ControlKind::Static, "version 0.0.4", 90, 32, 60, 10, CS_CENTER},
+    {-1, ControlKind::Static, Texts::AboutVersion, 90, 32, 60, 10, CS_CENTER},
     {-1, ControlKind::Static, "(C) 2026 The Sonavert developers", 38, 80, 164, 10, CS_CENTER},
     {-1, ControlKind::Static, "https://sonavert.github.io/", 56, 96, 128, 10, CS_CENTER},
 };

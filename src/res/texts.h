@@ -2,6 +2,8 @@
 // this system; the play-list file header keeps its own fixed Shift-JIS bytes (songs/).
 #pragma once
 
+#include "res/version.h"
+
 namespace Texts {
 
 // The application name: the caption of our own message boxes.
@@ -37,7 +39,9 @@ inline constexpr char ButtonNo[] = "いいえ(&N)";
 
 // The player.
 namespace Texts {
-inline constexpr char VersionText[] = "Sonavert ver 0.0.4";
+inline constexpr char VersionText[] = "Sonavert ver " SONAVERT_VERSION;
+// The about page's version line.
+inline constexpr char AboutVersion[] = "version " SONAVERT_VERSION;
 inline constexpr char Working[] = "Working...";
 inline constexpr char ModeNormal[] = "Normal";
 inline constexpr char ModeRandom[] = "Random";

@@ -1,5 +1,6 @@
 // Which song plays next: list order, random order, the history behind Prev, and what stops.
 #include "player_fixture.h"
+#include "res/texts.h"
 
 #include <set>
 
@@ -22,7 +23,7 @@ TEST_F(PlayerTest, NormalOrderPlaysTheListOnceAndStops) {
     EXPECT_FALSE(Player().Midi->IsOpen);
     EXPECT_TRUE(Enabled(Ids::IdPlay));
     EXPECT_FALSE(Enabled(Ids::IdStop) || Enabled(Ids::IdPause));
-    EXPECT_EQ(DisplayText(), "Sonavert ver 0.0.4");
+    EXPECT_EQ(DisplayText(), Texts::VersionText);
     Press(Ids::IdPlay); // and Play starts over at the first song
     EXPECT_EQ(Started(), (std::vector<int>{0}));
 }
@@ -36,7 +37,7 @@ TEST_F(PlayerTest, NextOnTheLastSongStops) {
     Press(Ids::IdNext);
     EXPECT_TRUE(Started().empty());
     EXPECT_TRUE(Enabled(Ids::IdPlay));
-    EXPECT_EQ(DisplayText(), "Sonavert ver 0.0.4");
+    EXPECT_EQ(DisplayText(), Texts::VersionText);
 }
 
 TEST_F(PlayerTest, NextAndPrevWhileStoppedStartLikePlay) {
@@ -235,7 +236,7 @@ TEST_F(PlayerTest, AListWithoutAFileAsksForOne) {
     EXPECT_EQ(Boxes.Shown[0].Caption, "Sonavert");
     EXPECT_EQ(Boxes.Shown[0].Style, MB_ICONINFORMATION);
     EXPECT_EQ(Boxes.Shown[0].Owner, Player().GetHandle());
-    EXPECT_EQ(DisplayText(), "Sonavert ver 0.0.4");
+    EXPECT_EQ(DisplayText(), Texts::VersionText);
     EXPECT_FALSE(Enabled(Ids::IdPlay) || Enabled(Ids::IdStop) || Enabled(Ids::IdPause));
 }
 
@@ -249,7 +250,7 @@ TEST_F(PlayerTest, ASongThatCannotStartStopsPlaybackRatherThanSkipping) {
     EXPECT_FALSE(Player().Midi->IsOpen);
     EXPECT_EQ(Player().NextIndex, -1);
     EXPECT_TRUE(Enabled(Ids::IdPlay));
-    EXPECT_EQ(DisplayText(), "Sonavert ver 0.0.4");
+    EXPECT_EQ(DisplayText(), Texts::VersionText);
     ASSERT_EQ(Boxes.Shown.size(), 1u) << "the device's own error box";
     EXPECT_EQ(Boxes.Shown[0].Caption, Songs[1]);
     Press(Ids::IdPlay);

@@ -8,6 +8,7 @@
 #include "platform/registry/registry_key.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "recorded_boxes.h"
+#include "res/texts.h"
 #include "sequencer/t_midi.h"
 #include "smf_builder.h"
 
@@ -55,7 +56,7 @@ TEST(PlayerEndToEnd, TwoSongsPlayToTheEndByThemselves) {
     EXPECT_EQ(player->History->Count, 2) << "both songs were started";
     EXPECT_FALSE(player->Midi->IsOpen);
     EXPECT_TRUE(play->isEnabled());
-    EXPECT_EQ(std::string(player->Display.Text), "Sonavert ver 0.0.4");
+    EXPECT_EQ(std::string(player->Display.Text), Texts::VersionText);
     EXPECT_TRUE(boxes.Shown.empty());
     frame->Destroy();
 }

@@ -1,6 +1,7 @@
 // What the player window shows: its size, captions, the display text by mode, the play mode
 // kept in the settings, and a start that plays once the window is painted.
 #include "player_fixture.h"
+#include "res/texts.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -47,7 +48,7 @@ TEST_F(PlayerTest, TheStripHasItsThinBorderAroundTheBackground) {
 TEST_F(PlayerTest, AfterSetUpTheVersionShowsAndOnlyPlayMayStart) {
     MakeList(2);
     Start();
-    EXPECT_EQ(DisplayText(), "Sonavert ver 0.0.4");
+    EXPECT_EQ(DisplayText(), Texts::VersionText);
     EXPECT_EQ(Frame().GetCaption(), "Rock [Sonavert]");
     EXPECT_EQ(Player().ModeButton.GetCaption(), "Normal");
     EXPECT_TRUE(Enabled(Ids::IdPlay));
@@ -110,10 +111,11 @@ TEST_P(DisplayMode, ComposesTheStripText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayMode,
     testing::Values(DisplayCase{"Zero", 0, "morning", "Morning"}, // 0 is read as 1
-                    DisplayCase{"Title", 1, "morning", "Morning"},
-                    DisplayCase{"FileName", 2, "morning", "tune.mid"},
-                    DisplayCase{"Both", 3, "morning", "Morning / tune.mid"},
-                    DisplayCase{"OtherBitsOnly", 4, "morning", "Sonavert ver 0.0.4"},
+                    DisplayCase{"Title", SettingData::ShowTitle, "morning", "Morning"},
+                    DisplayCase{"FileName", SettingData::ShowFileName, "morning", "tune.mid"},
+                    DisplayCase{"Both", SettingData::ShowTitle | SettingData::ShowFileName,
+                                "morning", "Morning / tune.mid"},
+                    DisplayCase{"OtherBitsOnly", 4, "morning", Texts::VersionText},
                     DisplayCase{"OtherBitsKept", 7, "x", "X / tune.mid"},
                     DisplayCase{"NoTitleInFile", 1, "", "Tune"},
                     DisplayCase{"OnlyAsciiUpperCased", 1, "éte", "éte"},

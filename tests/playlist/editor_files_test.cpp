@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr unsigned ListDialogFlags = 0x81006;
+constexpr unsigned ListDialogFlags =
+    OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 constexpr char ListFilter[] = "MIDI DATAﾌｧｲﾙ (*.mdd)|*.mdd|すべてのﾌｧｲﾙ (*.*)|*.*|";
 
 // The settings of the list-file dialogs, which Open and Save as share.

@@ -14,16 +14,16 @@ TEST_F(EditorTest, TheTemplateGivesEveryControlItsPlaceTextAndStartState) {
         bool Enabled;
     };
     const Expected buttons[] = {
-        {106, "追加(&A)", 12, 156, 48, 20, true},
-        {109, "上に移動(&U)", 64, 156, 48, 20, false},
-        {110, "下に移動(&W)", 116, 156, 48, 20, false},
-        {107, "削除(&D)", 168, 156, 48, 20, false},
-        {102, "新規リスト(&N)", 228, 4, 52, 28, true},
-        {103, "開く(&O)", 228, 34, 52, 28, true},
-        {105, "保存(&S)", 228, 64, 52, 28, false},
-        {108, "別名で保存(&R)", 228, 94, 52, 28, true},
-        {2, "閉じる(&C)", 228, 124, 52, 28, true},
-        {9, "ヘルプ(&H)", 228, 156, 52, 28, true},
+        {Editor::IdAdd, "追加(&A)", 12, 156, 48, 20, true},
+        {Editor::IdMoveUp, "上に移動(&U)", 64, 156, 48, 20, false},
+        {Editor::IdMoveDown, "下に移動(&W)", 116, 156, 48, 20, false},
+        {Editor::IdDelete, "削除(&D)", 168, 156, 48, 20, false},
+        {Editor::IdNew, "新規リスト(&N)", 228, 4, 52, 28, true},
+        {Editor::IdOpen, "開く(&O)", 228, 34, 52, 28, true},
+        {Editor::IdSave, "保存(&S)", 228, 64, 52, 28, false},
+        {Editor::IdSaveAs, "別名で保存(&R)", 228, 94, 52, 28, true},
+        {Editor::IdClose, "閉じる(&C)", 228, 124, 52, 28, true},
+        {Editor::IdHelp, "ヘルプ(&H)", 228, 156, 52, 28, true},
     };
     // 9-point Gothic at 96 DPI: 1.5 pixels to a dialog unit each way, rounded half up.
     auto px = [](int units) { return (units * 3 + 1) / 2; };

@@ -1,14 +1,15 @@
 // The display settings page through the real sheet: working copies, the sample, the colour
 // dialog, the display-mode bits and what Apply hands to the strip.
+#include "res/texts.h"
 #include "settings_fixture.h"
 
 namespace {
 
-constexpr int Sample = 101;
-constexpr int BkButton = 102;
-constexpr int TextButton = 103;
-constexpr int TitleBox = 104;
-constexpr int FileNameBox = 105;
+constexpr int Sample = TDisplaySetting::IdSample;
+constexpr int BkButton = TDisplaySetting::IdBkColor;
+constexpr int TextButton = TDisplaySetting::IdTextColor;
+constexpr int TitleBox = TDisplaySetting::IdTitleBox;
+constexpr int FileNameBox = TDisplaySetting::IdFileNameBox;
 
 const TColor Red(255, 0, 0);
 const TColor Blue(0, 0, 255);
@@ -43,7 +44,7 @@ TEST_F(DisplaySettingTest, CancelAtOnceChangesNothing) {
     EXPECT_EQ(Player().Display.BkColor, TColor(0x123456));
     EXPECT_EQ(Player().Display.TextColor, TColor(0x00FF00));
     EXPECT_EQ(DisplayText(), "Song 0 / song0.mid");
-    EXPECT_TRUE(Colors.Asked.empty());
+    EXPECT_TRUE(Colors.Shown.empty());
 }
 
 TEST_F(DisplaySettingTest, ColoursAppliedStayAfterCloseOnTheStripAndInTheSettings) {
@@ -91,10 +92,10 @@ TEST_F(DisplaySettingTest, TheColourDialogOpensOnTheWorkingColourWithSixteenBlac
         sheet.Click(DisplayTab, BkButton);
         EXPECT_TRUE(sheet.Apply()->isEnabled());
         sheet.Click(DisplayTab, TextButton);
-        ASSERT_EQ(Colors.Asked.size(), 4u);
+        ASSERT_EQ(Colors.Shown.size(), 4u);
         const TColor opened[] = {TColor(0x123456), TColor(0x123456), TColor(0x123456), 0x00FF00};
-        for (std::size_t i = 0; i < Colors.Asked.size(); ++i) {
-            const ChooseColorRequest& asked = Colors.Asked[i];
+        for (std::size_t i = 0; i < Colors.Shown.size(); ++i) {
+            const ChooseColorRequest& asked = Colors.Shown[i];
             EXPECT_EQ(asked.Color, opened[i]) << i;
             EXPECT_EQ(asked.Flags, CC_RGBINIT) << i;
             EXPECT_EQ(asked.Owner, sheet.Page(DisplayTab)) << i;
@@ -102,7 +103,7 @@ TEST_F(DisplaySettingTest, TheColourDialogOpensOnTheWorkingColourWithSixteenBlac
                 EXPECT_EQ(custom, TColor(0)) << i;
         }
         sheet.Click(DisplayTab, BkButton);
-        EXPECT_EQ(Colors.Asked.back().Color, Green) << "the working colour, not the stored one";
+        EXPECT_EQ(Colors.Shown.back().Color, Green) << "the working colour, not the stored one";
         sheet.Cancel()->click();
     });
     EXPECT_EQ(App->BkColor, TColor(0x123456));
@@ -119,7 +120,7 @@ TEST_F(DisplaySettingTest, TheSampleFollowsTheBoxes) {
         {0, "曲のタイトル", true, false},
         {FileNameBox, "曲のタイトル / FileName.mid", true, true},
         {TitleBox, "FileName.mid", false, true},
-        {FileNameBox, "Sonavert ver 0.0.4", false, false},
+        {FileNameBox, Texts::VersionText, false, false},
         {TitleBox, "曲のタイトル", true, false},
     };
     Settings([&](SheetDriver& sheet) {
@@ -178,7 +179,7 @@ TEST_F(DisplaySettingTest, ApplyComposesTheStripAnewByTheNewMode) {
         std::uint32_t Mode;
     };
     const Case cases[] = {
-        {{TitleBox, FileNameBox}, "Sonavert ver 0.0.4", 0},
+        {{TitleBox, FileNameBox}, Texts::VersionText, 0},
         {{FileNameBox}, "song0.mid", 2},
         {{TitleBox}, "Song 0 / song0.mid", 3},
         {{FileNameBox}, "Song 0", 1},
@@ -188,7 +189,7 @@ TEST_F(DisplaySettingTest, ApplyComposesTheStripAnewByTheNewMode) {
             for (int id : c.Clicks)
                 sheet.Click(DisplayTab, id);
             if (c.Mode == 0) {
-                EXPECT_EQ(sheet.Text(DisplayTab, Sample), "Sonavert ver 0.0.4");
+                EXPECT_EQ(sheet.Text(DisplayTab, Sample), Texts::VersionText);
             }
             sheet.Ok()->click();
         });
@@ -217,7 +218,7 @@ TEST_F(DisplaySettingTest, EachOpeningStartsFromTheCurrentSettings) {
         EXPECT_FALSE(sheet.Apply()->isEnabled());
         EXPECT_EQ(sheet.Cancel()->text(), "キャンセル");
         sheet.Click(DisplayTab, BkButton);
-        EXPECT_EQ(Colors.Asked.back().Color, TColor(0x123456));
+        EXPECT_EQ(Colors.Shown.back().Color, TColor(0x123456));
         sheet.Cancel()->click();
     });
     EXPECT_EQ(App->BkColor, TColor(0x123456));

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr int NoStopBox = 101;
-constexpr int ResetBox = 102;
-constexpr int AutoStartBox = 104;
-constexpr int ResetFileButton = 107;
-constexpr int ResetFilePath = 108;
-constexpr int ResetFileSummary = 109;
+constexpr int NoStopBox = TPlaySetting::IdNoStop;
+constexpr int ResetBox = TPlaySetting::IdReset;
+constexpr int AutoStartBox = TPlaySetting::IdAutoStart;
+constexpr int ResetFileButton = TPlaySetting::IdResetFileButton;
+constexpr int ResetFilePath = TPlaySetting::IdResetFilePath;
+constexpr int ResetFileSummary = TPlaySetting::IdResetFileSummary;
 
 class PlaySettingTest : public SettingsTest {
 protected:
@@ -120,10 +120,10 @@ TEST_F(PlaySettingTest, TheResetBoxAndFileReachTheStoreAtCloseAndTheResetRunsBef
         sheet.Select(PlayTab);
         // Without a reset file the box asks for one.
         sheet.Click(PlayTab, ResetBox);
-        ASSERT_EQ(Files.Asked.size(), 1u);
-        EXPECT_EQ(Files.Asked[0].Caption, "リセットファイルの選択");
-        EXPECT_NE(Files.Asked[0].Filter.find("*.mid"), std::string::npos);
-        EXPECT_EQ(Files.Asked[0].Owner, sheet.Page(PlayTab));
+        ASSERT_EQ(Files.Shown.size(), 1u);
+        EXPECT_EQ(Files.Shown[0].Caption, "リセットファイルの選択");
+        EXPECT_NE(Files.Shown[0].Filter.find("*.mid"), std::string::npos);
+        EXPECT_EQ(Files.Shown[0].Owner, sheet.Page(PlayTab));
         EXPECT_TRUE(sheet.Box(PlayTab, ResetBox)->isChecked());
         EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), QString::fromStdString(resetFile));
         EXPECT_FALSE(App->ResetEnabled()) << "nothing changes before Apply";
@@ -150,7 +150,7 @@ TEST_F(PlaySettingTest, TheResetBoxDoesNotStayTickedWithoutAFile) {
         sheet.Select(PlayTab);
         EXPECT_FALSE(sheet.Box(PlayTab, ResetBox)->isChecked());
         sheet.Click(PlayTab, ResetBox);
-        EXPECT_EQ(Files.Asked.size(), 1u);
+        EXPECT_EQ(Files.Shown.size(), 1u);
         EXPECT_FALSE(sheet.Box(PlayTab, ResetBox)->isChecked());
         sheet.Ok()->click();
     });
@@ -169,7 +169,7 @@ TEST_F(PlaySettingTest, ClearingTheResetBoxTurnsTheModeOffAndKeepsTheFile) {
         sheet.Click(PlayTab, ResetBox);
         sheet.Ok()->click();
     });
-    EXPECT_TRUE(Files.Asked.empty()) << "clearing asks for nothing";
+    EXPECT_TRUE(Files.Shown.empty()) << "clearing asks for nothing";
     EXPECT_FALSE(App->ResetMode);
     EXPECT_STREQ(App->ResetFile, "/r/reset.mid");
     App->CanClose();
@@ -187,7 +187,7 @@ TEST_F(PlaySettingTest, TheResetFileButtonOpensOnTheFileAndRefusesAPathThatDoesN
     Settings([&](SheetDriver& sheet) {
         sheet.Select(PlayTab);
         sheet.Click(PlayTab, ResetFileButton);
-        EXPECT_EQ(Files.Asked.at(0).InitialPath, "/r/reset.mid");
+        EXPECT_EQ(Files.Shown.at(0).InitialPath, "/r/reset.mid");
         ASSERT_EQ(Boxes.Shown.size(), 1u);
         EXPECT_EQ(Boxes.Shown[0].Caption, "Sonavert");
         EXPECT_EQ(Boxes.Shown[0].Style, MB_ICONWARNING);
@@ -195,7 +195,7 @@ TEST_F(PlaySettingTest, TheResetFileButtonOpensOnTheFileAndRefusesAPathThatDoesN
         sheet.Click(PlayTab, ResetFileButton);
         EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), "/r/other.mid");
         sheet.Click(PlayTab, ResetFileButton); // cancelled: the choice stays
-        EXPECT_EQ(Files.Asked.at(2).InitialPath, "/r/other.mid");
+        EXPECT_EQ(Files.Shown.at(2).InitialPath, "/r/other.mid");
         EXPECT_EQ(sheet.Text(PlayTab, ResetFilePath), "/r/other.mid");
         EXPECT_STREQ(App->ResetFile, "/r/reset.mid") << "nothing changes before Apply";
         sheet.Cancel()->click();
@@ -264,7 +264,7 @@ TEST_F(PlaySettingTest, UnderTheResetFilesNameThePageSaysWhatItHolds) {
         sheet.Click(PlayTab, ResetFileButton);
         EXPECT_EQ(sheet.Control<QLabel>(PlayTab, ResetFileSummary)->text(),
                   QString::fromUtf8("SysEx メッセージ 2 個"));
-        EXPECT_NE(Files.Asked.at(0).Filter.find("*.syx"), std::string::npos);
+        EXPECT_NE(Files.Shown.at(0).Filter.find("*.syx"), std::string::npos);
         sheet.Ok()->click();
     });
     WriteBytes(good, ResetFiles::GmSystemOn());

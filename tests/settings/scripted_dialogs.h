@@ -5,66 +5,41 @@
 #include "platform/window/choose_file_dialog.h"
 #include "platform/window/color_dialog.h"
 #include "platform/window/win_types.h"
+#include "scripted_seam.h"
 
-#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
-class ScriptedColors {
+// nullopt: the user cancels.
+class ScriptedColors
+    : public ScriptedSeam<ChooseColorRequest, std::optional<TColor>, ColorDialogHandler> {
 public:
-    ScriptedColors() {
-        Previous = SetColorDialogHandler([this](ChooseColorRequest& request) {
-            Asked.push_back(request);
-            if (UserCustomColor)
-                request.CustColors[0] = *UserCustomColor;
-            if (Answers.empty() || !Answers.front()) {
-                if (!Answers.empty())
-                    Answers.pop_front();
-                return IDCANCEL;
-            }
-            request.Color = *Answers.front();
-            Answers.pop_front();
-            return IDOK;
-        });
-    }
-    ~ScriptedColors() { SetColorDialogHandler(Previous); }
-    ScriptedColors(const ScriptedColors&) = delete;
-    ScriptedColors& operator=(const ScriptedColors&) = delete;
+    ScriptedColors()
+        : ScriptedSeam(SetColorDialogHandler, [this](ChooseColorRequest& request) {
+              const std::optional<TColor> answer = Next(request, std::nullopt);
+              if (UserCustomColor)
+                  request.CustColors[0] = *UserCustomColor;
+              if (!answer)
+                  return IDCANCEL;
+              request.Color = *answer;
+              return IDOK;
+          }) {}
 
-    // nullopt: the user cancels.
-    std::deque<std::optional<TColor>> Answers;
-    std::vector<ChooseColorRequest> Asked;
     // A custom colour the user defines in every dialog.
     std::optional<TColor> UserCustomColor;
-
-private:
-    ColorDialogHandler Previous;
 };
 
-class ScriptedFiles {
+// nullopt: the user cancels.
+class ScriptedFiles
+    : public ScriptedSeam<ChooseFileRequest, std::optional<std::string>, ChooseFileHandler> {
 public:
-    ScriptedFiles() {
-        Previous =
-            SetChooseFileHandler([this](const ChooseFileRequest& request, std::string& path) {
-                Asked.push_back(request);
-                if (Answers.empty())
-                    return false;
-                const std::optional<std::string> answer = Answers.front();
-                Answers.pop_front();
-                if (!answer)
-                    return false;
-                path = *answer;
-                return true;
-            });
-    }
-    ~ScriptedFiles() { SetChooseFileHandler(Previous); }
-    ScriptedFiles(const ScriptedFiles&) = delete;
-    ScriptedFiles& operator=(const ScriptedFiles&) = delete;
-
-    std::deque<std::optional<std::string>> Answers;
-    std::vector<ChooseFileRequest> Asked;
-
-private:
-    ChooseFileHandler Previous;
+    ScriptedFiles()
+        : ScriptedSeam(SetChooseFileHandler,
+                       [this](const ChooseFileRequest& request, std::string& path) {
+                           const std::optional<std::string> answer = Next(request, std::nullopt);
+                           if (!answer)
+                               return false;
+                           path = *answer;
+                           return true;
+                       }) {}
 };

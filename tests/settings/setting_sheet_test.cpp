@@ -1,6 +1,7 @@
 // The Setting button's sheet as a whole: over the player, its tabs and layouts, the about
 // page, and the player going on while the sheet is open.
 #include "platform/window/widget_text.h"
+#include "res/texts.h"
 #include "settings_fixture.h"
 
 #include <QLabel>
@@ -29,22 +30,27 @@ TEST_F(SettingsTest, TheSettingButtonOpensTheSheetModallyOverThePlayer) {
 TEST_F(SettingsTest, ThePagesControlsStandWhereTheirLayoutsPutThem) {
     MakeList(1);
     Start();
+    using Display = TDisplaySetting;
+    using Play = TPlaySetting;
     // Dialog units at 1.5 pixels each way.
     const struct {
         int Tab, Id;
         QRect Place;
         const char* Text;
     } controls[] = {
-        {DisplayTab, 106, {24, 6, 318, 138}, "ディスプレイ"},
-        {DisplayTab, 101, {45, 30, 275, 18}, "曲のタイトル"},
-        {DisplayTab, 102, {60, 54, 90, 21}, "背景の色(&B)"},
-        {DisplayTab, 103, {216, 54, 90, 21}, "テキストの色(&T)"},
-        {DisplayTab, 104, {42, 90, 204, 18}, "MIDIファイルタイトルを表示する(&D)"},
-        {DisplayTab, 105, {42, 114, 198, 18}, "MIDIファイルネームを表示する(&N)"},
-        {PlayTab, 102, {12, 18, 156, 18}, "曲の間で音源リセット(&R)"},
-        {PlayTab, 107, {174, 17, 120, 21}, "リセットファイル(&F)..."},
-        {PlayTab, 104, {12, 42, 186, 18}, "起動時に自動演奏する(&A)"},
-        {PlayTab, 101, {12, 68, 234, 18}, "演奏リスト編集時に演奏を停止しない(&S)"},
+        {DisplayTab, 106 /* the group box */, {24, 6, 318, 138}, "ディスプレイ"},
+        {DisplayTab, Display::IdSample, {45, 30, 275, 18}, "曲のタイトル"},
+        {DisplayTab, Display::IdBkColor, {60, 54, 90, 21}, "背景の色(&B)"},
+        {DisplayTab, Display::IdTextColor, {216, 54, 90, 21}, "テキストの色(&T)"},
+        {DisplayTab, Display::IdTitleBox, {42, 90, 204, 18}, "MIDIファイルタイトルを表示する(&D)"},
+        {DisplayTab,
+         Display::IdFileNameBox,
+         {42, 114, 198, 18},
+         "MIDIファイルネームを表示する(&N)"},
+        {PlayTab, Play::IdReset, {12, 18, 156, 18}, "曲の間で音源リセット(&R)"},
+        {PlayTab, Play::IdResetFileButton, {174, 17, 120, 21}, "リセットファイル(&F)..."},
+        {PlayTab, Play::IdAutoStart, {12, 42, 186, 18}, "起動時に自動演奏する(&A)"},
+        {PlayTab, Play::IdNoStop, {12, 68, 234, 18}, "演奏リスト編集時に演奏を停止しない(&S)"},
     };
     Settings([&](SheetDriver& sheet) {
         sheet.Select(PlayTab);
@@ -55,7 +61,8 @@ TEST_F(SettingsTest, ThePagesControlsStandWhereTheirLayoutsPutThem) {
             EXPECT_EQ(WidgetText(control), QString::fromUtf8(c.Text));
         }
         // Tab goes through the buttons and boxes; the sample is not a stop.
-        EXPECT_EQ(sheet.Control(DisplayTab, 101)->focusPolicy(), Qt::ClickFocus);
+        EXPECT_EQ(sheet.Control(DisplayTab, TDisplaySetting::IdSample)->focusPolicy(),
+                  Qt::ClickFocus);
         // Every caption fits its control.
         for (int tab : {DisplayTab, PlayTab}) {
             for (auto* button : sheet.Page(tab)->findChildren<QAbstractButton*>())
@@ -84,7 +91,7 @@ TEST_F(SettingsTest, TheAboutPageShowsTheIconNameVersionRightsAndContact) {
         }
         ASSERT_EQ(texts.size(), 4);
         EXPECT_EQ(texts[0], "Sonavert");
-        EXPECT_EQ(texts[1], "version 0.0.4");
+        EXPECT_EQ(texts[1], Texts::AboutVersion);
         EXPECT_FALSE(texts[2].isEmpty());
         EXPECT_FALSE(texts[3].isEmpty());
         ASSERT_NE(icon, nullptr);

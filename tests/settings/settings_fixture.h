@@ -4,6 +4,8 @@
 
 #include "player_fixture.h"
 #include "scripted_dialogs.h"
+#include "settings/t_display_setting.h"
+#include "settings/t_play_setting.h"
 #include "sheet_driver.h"
 
 #include <QImage>
@@ -22,7 +24,7 @@ protected:
 
     // The colour the sample edit shows its background in, inside its frame.
     static QColor SampleBackground(SheetDriver& sheet) {
-        auto* edit = sheet.Control<QLineEdit>(DisplayTab, 101);
+        auto* edit = sheet.Control<QLineEdit>(DisplayTab, TDisplaySetting::IdSample);
         const QImage image = edit->grab().toImage();
         return image.pixelColor(4, image.height() / 2);
     }

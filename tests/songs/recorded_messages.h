@@ -1,10 +1,10 @@
 // Records the play list's messages instead of showing them.
 #pragma once
 
+#include "scripted_seam.h"
 #include "songs/song_messages.h"
 
 #include <string>
-#include <vector>
 
 struct RecordedMessage {
     std::string Text;
@@ -12,20 +12,11 @@ struct RecordedMessage {
     SongMessageIcon Icon;
 };
 
-class RecordedMessages {
+class RecordedMessages : public SeamRecorder<RecordedMessage, SongMessageHandler> {
 public:
-    RecordedMessages() {
-        Previous = SetSongMessageHandler(
-            [this](const char* text, const char* caption, SongMessageIcon icon) {
-                Shown.push_back({text, caption, icon});
-            });
-    }
-    ~RecordedMessages() { SetSongMessageHandler(Previous); }
-    RecordedMessages(const RecordedMessages&) = delete;
-    RecordedMessages& operator=(const RecordedMessages&) = delete;
-
-    std::vector<RecordedMessage> Shown;
-
-private:
-    SongMessageHandler Previous;
+    RecordedMessages()
+        : SeamRecorder(SetSongMessageHandler,
+                       [this](const char* text, const char* caption, SongMessageIcon icon) {
+                           Keep({text, caption, icon});
+                       }) {}
 };

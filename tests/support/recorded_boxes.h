@@ -3,29 +3,11 @@
 #pragma once
 
 #include "platform/window/message_box.h"
+#include "scripted_seam.h"
 
-#include <deque>
-#include <vector>
-
-class RecordedBoxes {
+class RecordedBoxes : public ScriptedSeam<MessageBoxRequest, int, MessageBoxHandler> {
 public:
-    RecordedBoxes() {
-        Previous = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
-            Shown.push_back(request);
-            if (Answers.empty())
-                return IDOK;
-            const int answer = Answers.front();
-            Answers.pop_front();
-            return answer;
-        });
-    }
-    ~RecordedBoxes() { SetMessageBoxHandler(Previous); }
-    RecordedBoxes(const RecordedBoxes&) = delete;
-    RecordedBoxes& operator=(const RecordedBoxes&) = delete;
-
-    std::vector<MessageBoxRequest> Shown;
-    std::deque<int> Answers;
-
-private:
-    MessageBoxHandler Previous;
+    RecordedBoxes()
+        : ScriptedSeam(SetMessageBoxHandler,
+                       [this](const MessageBoxRequest& request) { return Next(request, IDOK); }) {}
 };

@@ -1,5 +1,7 @@
 #include "platform/mci/fluid_engine.h"
 
+#include "platform/mci/fluid_library.h"
+
 #if SONAVERT_HAVE_ALSA
 #include <alsa/asoundlib.h>
 
@@ -58,7 +60,7 @@ bool IsFile(const std::string& path) {
 // sound card, then whatever else this FluidSynth offers. "file" is no sound output.
 std::vector<std::string> DriverOrder(fluid_settings_t* settings) {
     std::vector<std::string> order = {"pulseaudio", "alsa"};
-    fluid_settings_foreach_option(
+    Fluid().settings_foreach_option(
         settings, "audio.driver", &order, [](void* data, const char*, const char* option) {
             auto& list = *static_cast<std::vector<std::string>*>(data);
             const std::string name = option;
@@ -82,7 +84,7 @@ void FluidEngine::RouteLog() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, LogSink, nullptr);
+            Fluid().set_log_function(level, LogSink, nullptr);
 #if SONAVERT_HAVE_ALSA
         // Looked up, not linked: the ALSA library comes with FluidSynth, at the first song,
         // and the program's start need not map it.
@@ -102,15 +104,15 @@ std::string FluidEngine::LastLogMessage() {
 
 MciError FluidEngine::Start(const SequencerSettings& settings, std::string& detail) {
     if (Settings == nullptr) {
-        Settings = new_fluid_settings();
+        Settings = Fluid().new_settings();
         if (Settings == nullptr)
             return MCIERR_FAILURE;
         // GS and XG reset messages name device 16.
-        fluid_settings_setint(Settings, "synth.device-id", 16);
+        Fluid().settings_setint(Settings, "synth.device-id", 16);
     }
-    if (SynthPtr == nullptr) {
-        SynthPtr = new_fluid_synth(Settings);
-        if (SynthPtr == nullptr)
+    if (Synth == nullptr) {
+        Synth = Fluid().new_synth(Settings);
+        if (Synth == nullptr)
             return MCIERR_FAILURE;
     }
     if (!SoundFontLoaded) {
@@ -135,7 +137,7 @@ MciError FluidEngine::Start(const SequencerSettings& settings, std::string& deta
 double FluidEngine::SampleRate() const {
     double rate = 44100;
     if (Settings != nullptr)
-        fluid_settings_getnum(Settings, "synth.sample-rate", &rate);
+        Fluid().settings_getnum(Settings, "synth.sample-rate", &rate);
     return rate;
 }
 
@@ -143,7 +145,7 @@ void FluidEngine::Sleep() {
     // Deleting the driver ends its audio thread, which may be inside a block: never while
     // holding RenderLock.
     if (Driver != nullptr)
-        delete_fluid_audio_driver(Driver);
+        Fluid().delete_audio_driver(Driver);
     Driver = nullptr;
     if (File)
         File->Suspend();
@@ -161,7 +163,7 @@ MciError FluidEngine::LoadSoundFont(const SequencerSettings& settings, std::stri
     for (const std::string& path : candidates) {
         if (!IsFile(path))
             continue;
-        if (fluid_synth_sfload(SynthPtr, path.c_str(), 1) != FLUID_FAILED) {
+        if (Fluid().synth_sfload(Synth, path.c_str(), 1) != FLUID_FAILED) {
             SoundFontLoaded = true;
             ++Loads;
             return MCIERR_NONE;
@@ -201,32 +203,32 @@ bool FluidEngine::TryDriver(const std::string& name, const std::string& device) 
         char* defaultName = nullptr;
         std::string path = device;
         if (path.empty() &&
-            fluid_settings_dupstr(Settings, "audio.file.name", &defaultName) == FLUID_OK &&
+            Fluid().settings_dupstr(Settings, "audio.file.name", &defaultName) == FLUID_OK &&
             defaultName != nullptr)
             path = defaultName;
-        fluid_free(defaultName);
+        Fluid().free(defaultName);
         double rate = 44100;
         int period = 64;
-        fluid_settings_getnum(Settings, "synth.sample-rate", &rate);
-        fluid_settings_getint(Settings, "audio.period-size", &period);
+        Fluid().settings_getnum(Settings, "synth.sample-rate", &rate);
+        Fluid().settings_getint(Settings, "audio.period-size", &period);
         File = FileOutput::Open(path, static_cast<int>(rate), period, &FluidEngine::Render, this);
         if (!File)
             return false;
         DriverName = name;
         return true;
     }
-    if (fluid_settings_setstr(Settings, "audio.driver", name.c_str()) != FLUID_OK)
+    if (Fluid().settings_setstr(Settings, "audio.driver", name.c_str()) != FLUID_OK)
         return false;
     if (!device.empty()) {
         const std::string setting =
             name == "file" ? std::string("audio.file.name") : "audio." + name + ".device";
-        if (fluid_settings_get_type(Settings, setting.c_str()) == FLUID_STR_TYPE)
-            fluid_settings_setstr(Settings, setting.c_str(), device.c_str());
+        if (Fluid().settings_get_type(Settings, setting.c_str()) == FLUID_STR_TYPE)
+            Fluid().settings_setstr(Settings, setting.c_str(), device.c_str());
         // The null device never waits, so its thread would spin; it must not do so at a
         // real-time priority that can starve the rest of the machine.
-        fluid_settings_setint(Settings, "audio.realtime-prio", device == "null" ? 0 : 60);
+        Fluid().settings_setint(Settings, "audio.realtime-prio", device == "null" ? 0 : 60);
     }
-    Driver = new_fluid_audio_driver2(Settings, &FluidEngine::Render, this);
+    Driver = Fluid().new_audio_driver2(Settings, &FluidEngine::Render, this);
     if (Driver == nullptr)
         return false;
     DriverName = name;
@@ -240,12 +242,12 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
             std::fill_n(out[i], len, 0.0f);
     }
     int result = FLUID_OK;
-    for (int i = 0; i < 100 && self->Waiting.load() > 0; ++i)
+    for (int i = 0; i < 100 && self->RenderLockWaiters.load() > 0; ++i)
         std::this_thread::yield();
     {
-        std::lock_guard<std::mutex> lock(self->Lock);
+        std::lock_guard<std::mutex> lock(self->RenderLock);
         // Reverb and chorus are mixed into the two outputs.
-        result = fluid_synth_process(self->SynthPtr, len, nout, out, nout, out);
+        result = Fluid().synth_process(self->Synth, len, nout, out, nout, out);
         if (self->Client != nullptr)
             self->Client->Rendered();
     }
@@ -274,18 +276,18 @@ void FluidEngine::SetRenderObserver(RenderObserver observer) {
 void FluidEngine::Shutdown() {
     // The driver first: deleting it ends the audio thread, after which nothing renders.
     if (Driver != nullptr)
-        delete_fluid_audio_driver(Driver);
+        Fluid().delete_audio_driver(Driver);
     Driver = nullptr;
     File.reset();
     Running = false;
     Sleeping = false;
-    if (SynthPtr != nullptr)
-        delete_fluid_synth(SynthPtr);
-    SynthPtr = nullptr;
+    if (Synth != nullptr)
+        Fluid().delete_synth(Synth);
+    Synth = nullptr;
     SoundFontLoaded = false;
     Loads = 0;
     if (Settings != nullptr)
-        delete_fluid_settings(Settings);
+        Fluid().delete_settings(Settings);
     Settings = nullptr;
     DriverName.clear();
 }

@@ -63,14 +63,14 @@ public:
     // Stops the audio thread and frees everything. The client's players must be gone.
     void Shutdown();
 
-    fluid_synth_t* Synth() const { return SynthPtr; }
-    // RenderLock for the UI thread. The audio thread steps aside for it between two blocks,
+    fluid_synth_t* Synthesizer() const { return Synth; }
+    // Takes RenderLock, for the UI thread. The audio thread steps aside for it between two blocks,
     // which matters for an output that never waits (the null device), where it would take
     // the lock straight back after every block.
-    std::unique_lock<std::mutex> Hold() {
-        Waiting.fetch_add(1);
-        std::unique_lock<std::mutex> lock(Lock);
-        Waiting.fetch_sub(1);
+    std::unique_lock<std::mutex> LockRender() {
+        RenderLockWaiters.fetch_add(1);
+        std::unique_lock<std::mutex> lock(RenderLock);
+        RenderLockWaiters.fetch_sub(1);
         return lock;
     }
 
@@ -96,7 +96,7 @@ private:
 
     RenderClient* Client;
     fluid_settings_t* Settings = nullptr;
-    fluid_synth_t* SynthPtr = nullptr;
+    fluid_synth_t* Synth = nullptr;
     fluid_audio_driver_t* Driver = nullptr;
     std::unique_ptr<FileOutput> File; // the "file" driver, ours
     bool SoundFontLoaded = false;
@@ -106,8 +106,8 @@ private:
     bool Sleeping = false;                  // stopped by Sleep, not yet started again
     std::atomic<std::int64_t> Frames{0};    // rendered since the engine was made
     std::atomic<std::int64_t> LastSound{0}; // Frames at the end of the last block with sound
-    std::mutex Lock;                        // RenderLock
-    std::atomic<int> Waiting{0};
+    std::mutex RenderLock;
+    std::atomic<int> RenderLockWaiters{0};
     std::mutex ObserverLock;
     RenderObserver Observer;
 };

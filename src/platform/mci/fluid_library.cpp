@@ -1,115 +1,78 @@
-// FluidSynth and the thirty-odd libraries it stands on (sound servers, codecs, SDL) take a
-// good part of the player's start-up to map, and nothing needs them before the first song.
-// So the program does not link FluidSynth: each function the service calls is defined here
-// and forwards to the library, which is opened the first time any of them runs. Without the
-// library every call fails the way FluidSynth itself reports failure, and the service says
-// that no audio output could be opened.
-#include <fluidsynth.h>
+#include "platform/mci/fluid_library.h"
 
 #include <QLibrary>
 
+#include <type_traits>
+
 namespace {
 
-QFunctionPointer Resolve(const char* name) {
-    static QLibrary* const library = [] {
-        // Kept for the whole run: the synth lives until the program ends.
-        auto* opened = new QLibrary(QStringLiteral("fluidsynth"), 3);
-        opened->load();
-        return opened;
-    }();
-    return library->isLoaded() ? library->resolve(name) : nullptr;
-}
+// What an entry is when the library is missing: a function that does nothing and answers
+// Failure, the value by which FluidSynth reports that the call failed.
+template <typename Pointer> struct Failing;
+template <typename Result, typename... Args> struct Failing<Result (*)(Args...)> {
+    template <auto Failure> static Result Call(Args...) {
+        if constexpr (!std::is_void_v<Result>)
+            return Failure;
+    }
+};
 
-template <typename Function> Function Real(const char* name) {
-    return reinterpret_cast<Function>(Resolve(name));
+struct Loader {
+    QLibrary& Library;
+
+    template <auto Failure, typename Pointer> void Take(Pointer& entry, const char* name) {
+        const QFunctionPointer found = Library.isLoaded() ? Library.resolve(name) : nullptr;
+        entry = found != nullptr ? reinterpret_cast<Pointer>(found)
+                                 : &Failing<Pointer>::template Call<Failure>;
+    }
+};
+
+FluidFunctions Load() {
+    // Kept, and never unloaded: the synthesiser lives until the program ends.
+    static QLibrary* const library = new QLibrary(QStringLiteral("fluidsynth"), 3);
+    library->load();
+    Loader load{*library};
+    FluidFunctions f{};
+    constexpr std::nullptr_t none = nullptr;
+    load.Take<none>(f.new_settings, "new_fluid_settings");
+    load.Take<0>(f.delete_settings, "delete_fluid_settings");
+    load.Take<FLUID_FAILED>(f.settings_setstr, "fluid_settings_setstr");
+    load.Take<FLUID_FAILED>(f.settings_setint, "fluid_settings_setint");
+    load.Take<FLUID_FAILED>(f.settings_getint, "fluid_settings_getint");
+    load.Take<FLUID_FAILED>(f.settings_getnum, "fluid_settings_getnum");
+    load.Take<FLUID_FAILED>(f.settings_dupstr, "fluid_settings_dupstr");
+    load.Take<FLUID_NO_TYPE>(f.settings_get_type, "fluid_settings_get_type");
+    load.Take<0>(f.settings_foreach_option, "fluid_settings_foreach_option");
+    load.Take<none>(f.set_log_function, "fluid_set_log_function");
+    load.Take<0>(f.free, "fluid_free");
+
+    load.Take<none>(f.new_synth, "new_fluid_synth");
+    load.Take<0>(f.delete_synth, "delete_fluid_synth");
+    load.Take<FLUID_FAILED>(f.synth_sfload, "fluid_synth_sfload");
+    load.Take<FLUID_FAILED>(f.synth_all_notes_off, "fluid_synth_all_notes_off");
+    load.Take<FLUID_FAILED>(f.synth_all_sounds_off, "fluid_synth_all_sounds_off");
+    load.Take<FLUID_FAILED>(f.synth_cc, "fluid_synth_cc");
+    load.Take<FLUID_FAILED>(f.synth_system_reset, "fluid_synth_system_reset");
+    load.Take<FLUID_FAILED>(f.synth_sysex, "fluid_synth_sysex");
+    load.Take<0>(f.synth_count_midi_channels, "fluid_synth_count_midi_channels");
+    load.Take<FLUID_FAILED>(f.synth_process, "fluid_synth_process");
+
+    load.Take<none>(f.new_audio_driver2, "new_fluid_audio_driver2");
+    load.Take<0>(f.delete_audio_driver, "delete_fluid_audio_driver");
+
+    load.Take<none>(f.new_player, "new_fluid_player");
+    load.Take<0>(f.delete_player, "delete_fluid_player");
+    load.Take<FLUID_FAILED>(f.player_add_mem, "fluid_player_add_mem");
+    load.Take<FLUID_FAILED>(f.player_play, "fluid_player_play");
+    load.Take<FLUID_FAILED>(f.player_stop, "fluid_player_stop");
+    load.Take<FLUID_PLAYER_DONE>(f.player_get_status, "fluid_player_get_status");
+    load.Take<0>(f.player_get_total_ticks, "fluid_player_get_total_ticks");
+    load.Take<FLUID_FAILED>(f.player_set_tick_callback, "fluid_player_set_tick_callback");
+    return f;
 }
 
 } // namespace
 
-// Each forwarder resolves its function once; the declarations in fluidsynth.h check that the
-// signatures agree.
-#define SONAVERT_FORWARD(result, name, params, args, failure)                                      \
-    result name params {                                                                           \
-        using Function = result(*) params;                                                         \
-        static const Function real = Real<Function>(#name);                                        \
-        return real ? real args : failure;                                                         \
-    }
-#define SONAVERT_FORWARD_VOID(name, params, args)                                                  \
-    void name params {                                                                             \
-        using Function = void(*) params;                                                           \
-        static const Function real = Real<Function>(#name);                                        \
-        if (real)                                                                                  \
-            real args;                                                                             \
-    }
-
-extern "C" {
-
-SONAVERT_FORWARD(fluid_settings_t*, new_fluid_settings, (void), (), nullptr)
-SONAVERT_FORWARD_VOID(delete_fluid_settings, (fluid_settings_t * settings), (settings))
-SONAVERT_FORWARD(int, fluid_settings_setstr,
-                 (fluid_settings_t * settings, const char* name, const char* str),
-                 (settings, name, str), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_settings_setint,
-                 (fluid_settings_t * settings, const char* name, int val), (settings, name, val),
-                 FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_settings_getint,
-                 (fluid_settings_t * settings, const char* name, int* val), (settings, name, val),
-                 FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_settings_getnum,
-                 (fluid_settings_t * settings, const char* name, double* val),
-                 (settings, name, val), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_settings_dupstr,
-                 (fluid_settings_t * settings, const char* name, char** str), (settings, name, str),
-                 FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_settings_get_type, (fluid_settings_t * settings, const char* name),
-                 (settings, name), FLUID_NO_TYPE)
-SONAVERT_FORWARD_VOID(fluid_settings_foreach_option,
-                      (fluid_settings_t * settings, const char* name, void* data,
-                       fluid_settings_foreach_option_t func),
-                      (settings, name, data, func))
-SONAVERT_FORWARD(fluid_log_function_t, fluid_set_log_function,
-                 (int level, fluid_log_function_t fun, void* data), (level, fun, data), nullptr)
-SONAVERT_FORWARD_VOID(fluid_free, (void* ptr), (ptr))
-
-SONAVERT_FORWARD(fluid_synth_t*, new_fluid_synth, (fluid_settings_t * settings), (settings),
-                 nullptr)
-SONAVERT_FORWARD_VOID(delete_fluid_synth, (fluid_synth_t * synth), (synth))
-SONAVERT_FORWARD(int, fluid_synth_sfload,
-                 (fluid_synth_t * synth, const char* filename, int reset_presets),
-                 (synth, filename, reset_presets), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_synth_all_notes_off, (fluid_synth_t * synth, int chan), (synth, chan),
-                 FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_synth_all_sounds_off, (fluid_synth_t * synth, int chan), (synth, chan),
-                 FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_synth_cc, (fluid_synth_t * synth, int chan, int ctrl, int val),
-                 (synth, chan, ctrl, val), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_synth_system_reset, (fluid_synth_t * synth), (synth), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_synth_sysex,
-                 (fluid_synth_t * synth, const char* data, int len, char* response,
-                  int* response_len, int* handled, int dryrun),
-                 (synth, data, len, response, response_len, handled, dryrun), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_synth_count_midi_channels, (fluid_synth_t * synth), (synth), 0)
-SONAVERT_FORWARD(int, fluid_synth_process,
-                 (fluid_synth_t * synth, int len, int nfx, float* fx[], int nout, float* out[]),
-                 (synth, len, nfx, fx, nout, out), FLUID_FAILED)
-
-SONAVERT_FORWARD(fluid_audio_driver_t*, new_fluid_audio_driver2,
-                 (fluid_settings_t * settings, fluid_audio_func_t func, void* data),
-                 (settings, func, data), nullptr)
-SONAVERT_FORWARD_VOID(delete_fluid_audio_driver, (fluid_audio_driver_t * driver), (driver))
-
-SONAVERT_FORWARD(fluid_player_t*, new_fluid_player, (fluid_synth_t * synth), (synth), nullptr)
-SONAVERT_FORWARD_VOID(delete_fluid_player, (fluid_player_t * player), (player))
-SONAVERT_FORWARD(int, fluid_player_add_mem,
-                 (fluid_player_t * player, const void* buffer, size_t len), (player, buffer, len),
-                 FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_player_play, (fluid_player_t * player), (player), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_player_stop, (fluid_player_t * player), (player), FLUID_FAILED)
-SONAVERT_FORWARD(int, fluid_player_get_status, (fluid_player_t * player), (player),
-                 FLUID_PLAYER_DONE)
-SONAVERT_FORWARD(int, fluid_player_get_total_ticks, (fluid_player_t * player), (player), 0)
-SONAVERT_FORWARD(int, fluid_player_set_tick_callback,
-                 (fluid_player_t * player, handle_midi_tick_func_t handler, void* handler_data),
-                 (player, handler, handler_data), FLUID_FAILED)
-
-} // extern "C"
+const FluidFunctions& Fluid() {
+    static const FluidFunctions table = Load();
+    return table;
+}

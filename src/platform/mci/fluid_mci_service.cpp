@@ -1,5 +1,6 @@
 #include "platform/mci/fluid_mci_service.h"
 
+#include "platform/mci/fluid_library.h"
 #include "platform/mci/mci_error_text.h"
 #include "platform/mci/midi_file.h"
 #include "platform/mci/smf_check.h"
@@ -29,7 +30,7 @@ void ShutdownInstance() {
 } // namespace
 
 FluidMciService::FluidMciService(std::string settingsKeyPath)
-    : KeyPath(std::move(settingsKeyPath)), Synth(this) {
+    : KeyPath(std::move(settingsKeyPath)), Sound(this) {
     SleepTimer.setSingleShot(true);
     SleepTimer.callOnTimeout([this] { SleepIfIdle(); });
     // A song's end is told through the relay: the player may not start another.
@@ -52,24 +53,24 @@ FluidMciService& FluidMciService::Instance() {
 }
 
 MciError FluidMciService::StartEngine() {
-    if (Synth.Started())
+    if (Sound.Started())
         return MCIERR_NONE;
     ErrorDetail.clear();
-    if (!Synth.Asleep())
+    if (!Sound.Asleep())
         Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
-    return Synth.Start(*Settings, ErrorDetail);
+    return Sound.Start(*Settings, ErrorDetail);
 }
 
 void FluidMciService::ArmSleep() {
-    if (Synth.Started())
+    if (Sound.Started())
         SleepTimer.start(SleepDelay);
 }
 
 void FluidMciService::SleepIfIdle() {
-    if (!Synth.Started())
+    if (!Sound.Started())
         return;
     {
-        const auto lock = Synth.Hold();
+        const auto lock = Sound.LockRender();
         // A play still pending is a song playing: its end, pause or close sets the timer
         // again. A song past its last event counts as ended, whatever its player's state.
         for (const auto& entry : Songs) {
@@ -78,11 +79,11 @@ void FluidMciService::SleepIfIdle() {
         }
     }
     // A note's release or the reverb's tail still sounding is let fade first.
-    if (Synth.QuietFrames() < static_cast<std::int64_t>(Synth.SampleRate() / 2)) {
+    if (Sound.QuietFrames() < static_cast<std::int64_t>(Sound.SampleRate() / 2)) {
         SleepTimer.start(std::max(SleepDelay / 4, 1));
         return;
     }
-    Synth.Sleep();
+    Sound.Sleep();
 }
 
 FluidMciService::Song* FluidMciService::Find(MciDeviceId deviceId) const {
@@ -116,16 +117,16 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
                            ? static_cast<int>(length)
                            : std::numeric_limits<int>::max();
     {
-        const auto lock = Synth.Hold();
+        const auto lock = Sound.LockRender();
         if (!Prepared && CleanStarts)
             CleanStart();
         Prepared = false;
-        song->Player = new_fluid_player(Synth.Synth());
+        song->Player = Fluid().new_player(Sound.Synthesizer());
         if (song->Player == nullptr)
             return MCIERR_FAILURE;
-        fluid_player_set_tick_callback(song->Player, &FluidMciService::OnTick, song.get());
-        if (fluid_player_add_mem(song->Player, smf.data(), smf.size()) != FLUID_OK) {
-            delete_fluid_player(song->Player);
+        Fluid().player_set_tick_callback(song->Player, &FluidMciService::OnTick, song.get());
+        if (Fluid().player_add_mem(song->Player, smf.data(), smf.size()) != FLUID_OK) {
+            Fluid().delete_player(song->Player);
             return MCIERR_FAILURE;
         }
         Songs.emplace(NextId, std::move(song));
@@ -145,12 +146,12 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
         return started;
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
-    std::unique_ptr<QEvent> wake = NoticeRelay::MakeWake();
-    const auto lock = Synth.Hold();
-    Claim(*song, MCI_NOTIFY_SUPERSEDED);
-    fluid_player_play(song->Player);
+    std::unique_ptr<QEvent> delivery = NoticeRelay::MakeDeliveryEvent();
+    const auto lock = Sound.LockRender();
+    EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
+    Fluid().player_play(song->Player);
     SleepTimer.stop();
-    song->Wake = std::move(wake);
+    song->DeliveryEvent = std::move(delivery);
     song->PendingSerial.store(serial);
     return MCIERR_NONE;
 }
@@ -160,8 +161,8 @@ MciError FluidMciService::Pause(MciDeviceId deviceId) {
     if (song == nullptr)
         return MCIERR_INVALID_DEVICE_ID;
     {
-        const auto lock = Synth.Hold();
-        Claim(*song, MCI_NOTIFY_ABORTED);
+        const auto lock = Sound.LockRender();
+        EndPendingPlay(*song, MCI_NOTIFY_ABORTED);
         Silence(*song);
     }
     ArmSleep();
@@ -174,11 +175,11 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         return MCIERR_INVALID_DEVICE_ID;
     std::unique_ptr<Song> song;
     {
-        const auto lock = Synth.Hold();
-        Claim(*found->second, MCI_NOTIFY_ABORTED);
+        const auto lock = Sound.LockRender();
+        EndPendingPlay(*found->second, MCI_NOTIFY_ABORTED);
         Silence(*found->second);
         // A player may only be freed while the synthesiser is not rendering.
-        delete_fluid_player(found->second->Player);
+        Fluid().delete_player(found->second->Player);
         song = std::move(found->second);
         Songs.erase(found);
     }
@@ -187,13 +188,13 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
 }
 
 void FluidMciService::Silence(Song& song) {
-    fluid_player_stop(song.Player);
+    Fluid().player_stop(song.Player);
     // Every voice stops now, held and sustained ones too, not after its release.
-    fluid_synth_all_sounds_off(Synth.Synth(), -1);
+    Fluid().synth_all_sounds_off(Sound.Synthesizer(), -1);
 }
 
 void FluidMciService::CleanStart() {
-    fluid_synth_t* synth = Synth.Synth();
+    fluid_synth_t* synth = Sound.Synthesizer();
     // The GS mode set (GS Reset) to our device, 16: FluidSynth's system reset keeps the bank
     // style that a GM or XG System On chose, and this message alone also brings back its
     // default, GS. With it comes the system reset itself: reverb and chorus emptied (no tail
@@ -201,12 +202,13 @@ void FluidMciService::CleanStart() {
     // and NRPN values (bend range, tuning), pitch bend, pressure, tuning and the drum-channel
     // assignment as at power-on.
     static constexpr char GsReset[] = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41};
-    if (fluid_synth_sysex(synth, GsReset, sizeof GsReset, nullptr, nullptr, nullptr, 0) != FLUID_OK)
-        fluid_synth_system_reset(synth);
+    if (Fluid().synth_sysex(synth, GsReset, sizeof GsReset, nullptr, nullptr, nullptr, 0) !=
+        FLUID_OK)
+        Fluid().synth_system_reset(synth);
     // Then every voice off at once. The reset turns them off too, but a voice that was let go
     // in the block just before (a song closed in its last note's release) comes back from it
     // and sounds on into the next song.
-    fluid_synth_all_sounds_off(synth, -1);
+    Fluid().synth_all_sounds_off(synth, -1);
 }
 
 bool FluidMciService::GetErrorText(MciError error, char* text, unsigned length) {
@@ -224,10 +226,10 @@ MciError FluidMciService::OpenMidiOutput(MidiOutHandle& handle) {
 }
 
 MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
-    if (Outputs.count(handle) == 0 || !Synth.Started())
+    if (Outputs.count(handle) == 0 || !Sound.Started())
         return MCIERR_INVALID_DEVICE_ID;
-    const auto lock = Synth.Hold();
-    fluid_synth_t* synth = Synth.Synth();
+    const auto lock = Sound.LockRender();
+    fluid_synth_t* synth = Sound.Synthesizer();
     // A song still open keeps its state; between songs the clean start comes first, so
     // that what the output is sent next (a reset file) is what the next song starts from.
     // It leaves no note sounding and no pedal down, and a notes-off right after it, in the
@@ -238,28 +240,28 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
         Prepared = true;
         return MCIERR_NONE;
     }
-    const int channels = fluid_synth_count_midi_channels(synth);
+    const int channels = Fluid().synth_count_midi_channels(synth);
     for (int channel = 0; channel < channels; ++channel) {
         // Pedals up first, or the notes would go on sounding after their note-off.
-        fluid_synth_cc(synth, channel, 64, 0);
-        fluid_synth_cc(synth, channel, 66, 0);
-        fluid_synth_all_notes_off(synth, channel);
+        Fluid().synth_cc(synth, channel, 64, 0);
+        Fluid().synth_cc(synth, channel, 66, 0);
+        Fluid().synth_all_notes_off(synth, channel);
     }
     return MCIERR_NONE;
 }
 
 MciError FluidMciService::SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
                                               std::size_t length) {
-    if (Outputs.count(handle) == 0 || !Synth.Started())
+    if (Outputs.count(handle) == 0 || !Sound.Started())
         return MCIERR_INVALID_DEVICE_ID;
     if (message == nullptr || length < 3 || length > MaxSysExLength ||
         static_cast<unsigned char>(message[0]) != 0xF0 ||
         static_cast<unsigned char>(message[length - 1]) != 0xF7)
         return MCIERR_FAILURE;
-    const auto lock = Synth.Hold();
+    const auto lock = Sound.LockRender();
     // FluidSynth takes the bytes between F0 and F7; what it does not know it passes over.
-    fluid_synth_sysex(Synth.Synth(), message + 1, static_cast<int>(length - 2), nullptr, nullptr,
-                      nullptr, 0);
+    Fluid().synth_sysex(Sound.Synthesizer(), message + 1, static_cast<int>(length - 2), nullptr,
+                        nullptr, nullptr, 0);
     return MCIERR_NONE;
 }
 
@@ -272,10 +274,10 @@ int FluidMciService::CurrentTick(MciDeviceId deviceId) const {
     return song ? song->LastTick.load() : -1;
 }
 
-void FluidMciService::Claim(Song& song, unsigned code) {
+void FluidMciService::EndPendingPlay(Song& song, unsigned code) {
     const std::uint64_t serial = song.PendingSerial.exchange(0);
     if (serial != 0)
-        Relay.Post(serial, code, std::move(song.Wake));
+        Relay.Post(serial, code, std::move(song.DeliveryEvent));
 }
 
 int FluidMciService::OnTick(void* data, int tick) {
@@ -283,7 +285,7 @@ int FluidMciService::OnTick(void* data, int tick) {
     Song& song = *static_cast<Song*>(data);
     song.LastTick.store(tick);
     if (tick >= song.TotalTicks)
-        song.Service->Claim(song, MCI_NOTIFY_SUCCESSFUL);
+        song.Service->EndPendingPlay(song, MCI_NOTIFY_SUCCESSFUL);
     return FLUID_OK;
 }
 
@@ -294,25 +296,25 @@ void FluidMciService::Rendered() {
     for (auto& entry : Songs) {
         Song& song = *entry.second;
         if (song.PendingSerial.load() == 0 ||
-            fluid_player_get_status(song.Player) != FLUID_PLAYER_DONE)
+            Fluid().player_get_status(song.Player) != FLUID_PLAYER_DONE)
             continue;
-        const bool ended = song.LastTick.load() >= fluid_player_get_total_ticks(song.Player) &&
+        const bool ended = song.LastTick.load() >= Fluid().player_get_total_ticks(song.Player) &&
                            song.LastTick.load() >= 0;
-        Claim(song, ended ? MCI_NOTIFY_SUCCESSFUL : MCI_NOTIFY_FAILURE);
+        EndPendingPlay(song, ended ? MCI_NOTIFY_SUCCESSFUL : MCI_NOTIFY_FAILURE);
     }
 }
 
 void FluidMciService::Shutdown() {
     {
-        const auto lock = Synth.Hold();
+        const auto lock = Sound.LockRender();
         for (auto& entry : Songs) {
-            fluid_player_stop(entry.second->Player);
-            delete_fluid_player(entry.second->Player);
+            Fluid().player_stop(entry.second->Player);
+            Fluid().delete_player(entry.second->Player);
         }
         Songs.clear();
     }
     SleepTimer.stop();
-    Synth.Shutdown();
+    Sound.Shutdown();
     Settings.reset();
     Relay.Forget();
     Outputs.clear();

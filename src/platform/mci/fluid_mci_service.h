@@ -4,9 +4,9 @@
 // The end of a song is seen by the player's tick callback on the audio thread, the moment
 // the current tick reaches the song's total: the player's own end state comes seconds
 // later, and never for a song that ends on a held note. Each play carries a serial number
-// that is claimed exactly once (atomically) by whoever ends it first: the audio thread at
-// the song's end, or the UI thread on a pause, close or new play. The claimant posts the
-// play's one notice through the NoticeRelay.
+// that is taken exactly once (atomically) by whoever ends it first: the audio thread at
+// the song's end, or the UI thread on a pause, close or new play (EndPendingPlay). The one
+// that took it posts the play's one notice through the NoticeRelay.
 //
 // The audio output runs only while there is something to hear. Whenever playing may have
 // ended (a pause, a close, a notice), a timer is set; when it runs out with nothing playing
@@ -52,7 +52,7 @@ public:
     MciError CloseMidiOutput(MidiOutHandle handle) override;
 
     // For tests and measures.
-    FluidEngine& Engine() { return Synth; }
+    FluidEngine& Engine() { return Sound; }
     // Opens the bytes of a song as they are, without the file check, to see how the service
     // meets a song that the player cannot read.
     MciError OpenUnchecked(const std::string& smf, MciDeviceId& deviceId);
@@ -66,7 +66,7 @@ public:
     // How long the output goes on after playing ended before it is stopped, in milliseconds.
     void SetSleepDelay(int milliseconds) { SleepDelay = milliseconds; }
     // The audio output is stopped for want of anything to play, the SoundFont still loaded.
-    bool OutputAsleep() const { return Synth.Asleep(); }
+    bool OutputAsleep() const { return Sound.Asleep(); }
 
 private:
     struct Song {
@@ -78,13 +78,13 @@ private:
         // The song's last tick, from its bytes at open: the player's own count walks every
         // event of the song, too slow for the tick callback.
         int TotalTicks = 0;
-        std::unique_ptr<QEvent> Wake; // for the pending play's notice; under RenderLock
+        std::unique_ptr<QEvent> DeliveryEvent; // for the pending play's notice; under RenderLock
     };
 
     MciError StartEngine();
     Song* Find(MciDeviceId deviceId) const;
     // Ends the song's pending play, if any, with code; called holding RenderLock.
-    void Claim(Song& song, unsigned code);
+    void EndPendingPlay(Song& song, unsigned code);
     // Stops the player and silences every channel at once; called holding RenderLock.
     void Silence(Song& song);
     // Puts the synthesiser back in its power-on state, the SoundFont kept; holding RenderLock.
@@ -96,7 +96,7 @@ private:
     void SleepIfIdle();
 
     std::string KeyPath;
-    FluidEngine Synth;
+    FluidEngine Sound;
     NoticeRelay Relay;
     std::map<MciDeviceId, std::unique_ptr<Song>> Songs; // changed holding RenderLock
     MciDeviceId NextId = 1;

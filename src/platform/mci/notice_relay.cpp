@@ -7,7 +7,7 @@
 
 namespace {
 
-QEvent::Type WakeType() {
+QEvent::Type DeliveryEventType() {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
@@ -22,22 +22,22 @@ void NoticeRelay::Expect(std::uint64_t serial, MciDeviceId id, QObject* notify) 
     Plays[serial] = Play{id, notify};
 }
 
-std::unique_ptr<QEvent> NoticeRelay::MakeWake() {
-    return std::make_unique<QEvent>(WakeType());
+std::unique_ptr<QEvent> NoticeRelay::MakeDeliveryEvent() {
+    return std::make_unique<QEvent>(DeliveryEventType());
 }
 
-void NoticeRelay::Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> wake) {
+void NoticeRelay::Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> delivery) {
     {
         std::lock_guard<std::mutex> lock(QueueLock);
         Queue.push_back(Notice{serial, code});
     }
     // postEvent may be called from any thread; Qt owns the event from here on.
-    if (wake)
-        QCoreApplication::postEvent(this, wake.release());
+    if (delivery)
+        QCoreApplication::postEvent(this, delivery.release());
 }
 
 void NoticeRelay::customEvent(QEvent* event) {
-    if (event->type() != WakeType())
+    if (event->type() != DeliveryEventType())
         return;
     std::vector<Notice> notices;
     {

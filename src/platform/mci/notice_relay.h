@@ -1,9 +1,9 @@
 // Carries completion notices to their windows on the UI thread. A notice may be raised on
 // the audio thread, where no window may be touched: it is queued here, under a lock of ours,
-// and a wake-up event is posted to this object, which lives on the UI thread and delivers
+// and a delivery event is posted to this object, which lives on the UI thread and delivers
 // the queue from there as MciNotifyEvents, but only to windows that still exist.
 //
-// The wake-up events are made beforehand on the UI thread, so the audio thread neither
+// The delivery events are made beforehand on the UI thread, so the audio thread neither
 // allocates nor writes any memory that the UI thread later reads, except through our lock.
 #pragma once
 
@@ -26,11 +26,11 @@ public:
 
     // UI thread: the play numbered serial, of device id, reports to notify.
     void Expect(std::uint64_t serial, MciDeviceId id, QObject* notify);
-    // UI thread: a wake-up event for one later Post.
-    static std::unique_ptr<QEvent> MakeWake();
-    // Any thread: the play's one notice, with a wake-up event from MakeWake. Delivered later,
-    // from the UI thread's event loop.
-    void Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> wake);
+    // UI thread: a delivery event for one later Post.
+    static std::unique_ptr<QEvent> MakeDeliveryEvent();
+    // Any thread: the play's one notice, with an event from MakeDeliveryEvent. Delivered
+    // later, from the UI thread's event loop.
+    void Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> delivery);
     // UI thread: forgets every play (their notices, if any come, go nowhere).
     void Forget() { Plays.clear(); }
     // UI thread: told after each round of notices was delivered.

@@ -271,11 +271,11 @@ TEST_F(CleanStartTest, EveryChannelIsBackAtPowerOnWhenTheNextSongOpens) {
         SampleRecorder recorder(Service().Engine());
         NoticeRecorder window;
         const MciDeviceId first = OpenSong("a.mid", EverythingSong());
-        const std::string powerOn = ChannelState(Service().Engine().Synth());
+        const std::string powerOn = ChannelState(Service().Engine().Synthesizer());
         ASSERT_GE(recorder.Hold(), 0);
         ASSERT_EQ(Service().Play(first, &window), MCIERR_NONE);
         ASSERT_TRUE(recorder.Advance(SampleRate / 10));
-        ASSERT_NE(ChannelState(Service().Engine().Synth()), powerOn) << "the song changed it";
+        ASSERT_NE(ChannelState(Service().Engine().Synthesizer()), powerOn) << "the song changed it";
         Service().Close(first);
         if (reset) {
             MidiOutHandle output = 0;
@@ -284,10 +284,10 @@ TEST_F(CleanStartTest, EveryChannelIsBackAtPowerOnWhenTheNextSongOpens) {
             Service().CloseMidiOutput(output);
         }
         const MciDeviceId second = OpenSong("b.mid", PlainSong());
-        EXPECT_EQ(ChannelState(Service().Engine().Synth()), powerOn);
+        EXPECT_EQ(ChannelState(Service().Engine().Synthesizer()), powerOn);
         // The voices' count follows once the audio thread has rendered past them.
         ASSERT_TRUE(recorder.Advance(256));
-        EXPECT_EQ(fluid_synth_get_active_voice_count(Service().Engine().Synth()), 0);
+        EXPECT_EQ(fluid_synth_get_active_voice_count(Service().Engine().Synthesizer()), 0);
         Service().Close(second);
     }
 }
@@ -304,14 +304,14 @@ TEST_F(CleanStartTest, PauseAndResumeInsideASongKeepItsState) {
     ASSERT_GE(recorder.Hold(), 0);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(recorder.Advance(SampleRate));
-    const std::string playing = ChannelState(Service().Engine().Synth());
+    const std::string playing = ChannelState(Service().Engine().Synthesizer());
     ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
     ASSERT_TRUE(recorder.Advance(SampleRate / 2));
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(recorder.Advance(SampleRate / 2));
-    EXPECT_EQ(ChannelState(Service().Engine().Synth()), playing);
+    EXPECT_EQ(ChannelState(Service().Engine().Synthesizer()), playing);
     int volume = -1;
-    fluid_synth_get_cc(Service().Engine().Synth(), 0, 7, &volume);
+    fluid_synth_get_cc(Service().Engine().Synthesizer(), 0, 7, &volume);
     EXPECT_EQ(volume, 20);
     Service().Close(id);
 }

@@ -44,8 +44,8 @@ protected:
     // Reverb and chorus off, so that what the output holds is the notes themselves: with
     // them on, a stopped note leaves a tail that fades over a second.
     static void TurnOffEffects() {
-        fluid_synth_reverb_on(Service().Engine().Synth(), -1, 0);
-        fluid_synth_chorus_on(Service().Engine().Synth(), -1, 0);
+        fluid_synth_reverb_on(Service().Engine().Synthesizer(), -1, 0);
+        fluid_synth_chorus_on(Service().Engine().Synthesizer(), -1, 0);
     }
 
     std::string WriteSong(const std::string& name, const std::string& bytes) {

@@ -1,5 +1,6 @@
 // Message boxes: the real box on the offscreen screen, and the seam that tests answer.
 #include "platform/window/message_box.h"
+#include "recorded_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -111,6 +112,25 @@ TEST(MessageBox, AHandlerAnswersInsteadOfTheScreen) {
     EXPECT_EQ(shown[0].Text, "text");
     EXPECT_EQ(shown[0].Caption, "caption");
     EXPECT_EQ(shown[0].Style, MB_YESNO | MB_ICONWARNING);
+}
+
+// The tests' scripted seam: the answers in turn, then the seam's OK; one recorder inside
+// another takes over while it lives, and the outer one is back when it goes.
+TEST(MessageBox, AScriptedSeamAnswersInTurnAndGivesTheSeamBack) {
+    RecordedBoxes outer;
+    outer.Answers = {IDNO};
+    {
+        RecordedBoxes inner;
+        inner.Answers = {IDYES, IDCANCEL};
+        EXPECT_EQ(MessageBox(nullptr, "one", "c", MB_YESNOCANCEL), IDYES);
+        EXPECT_EQ(MessageBox(nullptr, "two", "c", MB_YESNOCANCEL), IDCANCEL);
+        EXPECT_EQ(MessageBox(nullptr, "three", "c", MB_YESNOCANCEL), IDOK);
+        ASSERT_EQ(inner.Shown.size(), 3u);
+        EXPECT_EQ(inner.Shown[2].Text, "three");
+    }
+    EXPECT_EQ(MessageBox(nullptr, "four", "c", MB_YESNO), IDNO);
+    ASSERT_EQ(outer.Shown.size(), 1u);
+    EXPECT_EQ(outer.Shown[0].Text, "four");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "player/paint/paint_fonts.h"
 #include "rendering.h"
 #include "res/player_texts.h"
+#include "res/texts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -47,7 +48,7 @@ TEST_F(DisplayPainting, TheInnerRectangleLies16PixelsInFromTheSidesAnd5FromTopAn
 
 TEST_F(DisplayPainting, TheMarginsShowTheBackgroundColourWhateverTheText) {
     const std::string long_(300, 'W');
-    const char* texts[] = {"", "Sonavert ver 0.0.4", long_.c_str(), "Line one\r\nLine two",
+    const char* texts[] = {"", Texts::VersionText, long_.c_str(), "Line one\r\nLine two",
                            "a\nb\nc\nd"};
     for (const char* text : texts) {
         for (TColor bk : {Olive, Navy}) {
@@ -77,13 +78,13 @@ TEST_F(DisplayPainting, ErasingFillsTheWholeStripAndDrawingOnlyTheInnerRectangle
 
     QImage drawn = Canvas(Strip);
     QPainter draw(&drawn);
-    std::string text = "Sonavert ver 0.0.4";
+    std::string text = Texts::VersionText;
     DrawDisplayText(draw, QRect(QPoint(), Strip), text, Black, Olive);
     draw.end();
     EXPECT_EQ(CountOf(drawn, Untouched, drawn.rect()),
               Strip.width() * Strip.height() - Inner.width() * Inner.height());
     EXPECT_EQ(CountOf(drawn, Untouched, Inner), 0);
-    EXPECT_EQ(drawn.copy(Inner), Paint("Sonavert ver 0.0.4").copy(Inner));
+    EXPECT_EQ(drawn.copy(Inner), Paint(Texts::VersionText).copy(Inner));
 }
 
 TEST_F(DisplayPainting, AnEmptyTextBecomesTheNoTitleNoticeAndStaysSo) {
@@ -93,9 +94,9 @@ TEST_F(DisplayPainting, AnEmptyTextBecomesTheNoTitleNoticeAndStaysSo) {
     EXPECT_GT(CountOther(image, Olive.ToQColor(), Inner), 0);
     EXPECT_EQ(image, Paint(PlayerTexts::NoTitle));
     // A text that is not empty is left as it is.
-    std::string given = "Sonavert ver 0.0.4";
+    std::string given = Texts::VersionText;
     Paint(given);
-    EXPECT_EQ(given, "Sonavert ver 0.0.4");
+    EXPECT_EQ(given, Texts::VersionText);
 }
 
 TEST_F(DisplayPainting, ALongLineIsCutAtTheInnerRectangleNotWrappedOrShortened) {
@@ -151,12 +152,12 @@ TEST_F(DisplayPainting, ShiftJisTitlesShowLikeTheSameTextInUtf8) {
 }
 
 TEST_F(DisplayPainting, TheColoursAreTheOnesGiven) {
-    const QImage image = Paint("Sonavert ver 0.0.4", Yellow, Navy);
+    const QImage image = Paint(Texts::VersionText, Yellow, Navy);
     EXPECT_GT(CountOf(image, Yellow.ToQColor(), Inner), 0);
     EXPECT_EQ(image.pixelColor(0, 0), Navy.ToQColor());
     EXPECT_EQ(CountOf(image, Qt::black, image.rect()), 0);
-    EXPECT_NE(image, Paint("Sonavert ver 0.0.4", Black, Navy));
-    EXPECT_NE(image, Paint("Sonavert ver 0.0.4", Yellow, Olive));
+    EXPECT_NE(image, Paint(Texts::VersionText, Black, Navy));
+    EXPECT_NE(image, Paint(Texts::VersionText, Yellow, Olive));
 }
 
 TEST_F(DisplayPainting, ATinyStripStillHasItsBackground) {

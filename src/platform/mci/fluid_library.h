@@ -1,0 +1,54 @@
+// FluidSynth and the thirty-odd libraries it stands on (sound servers, codecs, SDL) take a
+// good part of the player's start-up to map, and nothing needs them before the first song.
+// So the program does not link FluidSynth: the service calls it through this table of
+// pointers, filled from the library the first time Fluid() is asked (the first song, or the
+// first MIDI output). Without the library each entry answers the way FluidSynth itself
+// reports failure, and the service says that no audio output could be opened.
+//
+// The names are FluidSynth's own, less their "fluid_" (Fluid().synth_cc is fluid_synth_cc);
+// the types are taken from fluidsynth.h, so the compiler holds each entry to the library's
+// declaration.
+#pragma once
+
+#include <fluidsynth.h>
+
+struct FluidFunctions {
+    decltype(&::new_fluid_settings) new_settings;
+    decltype(&::delete_fluid_settings) delete_settings;
+    decltype(&::fluid_settings_setstr) settings_setstr;
+    decltype(&::fluid_settings_setint) settings_setint;
+    decltype(&::fluid_settings_getint) settings_getint;
+    decltype(&::fluid_settings_getnum) settings_getnum;
+    decltype(&::fluid_settings_dupstr) settings_dupstr;
+    decltype(&::fluid_settings_get_type) settings_get_type;
+    decltype(&::fluid_settings_foreach_option) settings_foreach_option;
+    decltype(&::fluid_set_log_function) set_log_function;
+    decltype(&::fluid_free) free;
+
+    decltype(&::new_fluid_synth) new_synth;
+    decltype(&::delete_fluid_synth) delete_synth;
+    decltype(&::fluid_synth_sfload) synth_sfload;
+    decltype(&::fluid_synth_all_notes_off) synth_all_notes_off;
+    decltype(&::fluid_synth_all_sounds_off) synth_all_sounds_off;
+    decltype(&::fluid_synth_cc) synth_cc;
+    decltype(&::fluid_synth_system_reset) synth_system_reset;
+    decltype(&::fluid_synth_sysex) synth_sysex;
+    decltype(&::fluid_synth_count_midi_channels) synth_count_midi_channels;
+    decltype(&::fluid_synth_process) synth_process;
+
+    decltype(&::new_fluid_audio_driver2) new_audio_driver2;
+    decltype(&::delete_fluid_audio_driver) delete_audio_driver;
+
+    decltype(&::new_fluid_player) new_player;
+    decltype(&::delete_fluid_player) delete_player;
+    decltype(&::fluid_player_add_mem) player_add_mem;
+    decltype(&::fluid_player_play) player_play;
+    decltype(&::fluid_player_stop) player_stop;
+    decltype(&::fluid_player_get_status) player_get_status;
+    decltype(&::fluid_player_get_total_ticks) player_get_total_ticks;
+    decltype(&::fluid_player_set_tick_callback) player_set_tick_callback;
+};
+
+// The table, opening the library on the first call (from any thread) and keeping it open for
+// the rest of the run: the synthesiser lives until the program ends.
+const FluidFunctions& Fluid();
