@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/registry/registry_key.h"
+#include "platform/text/max_path.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,7 @@ public:
     // A new run of the player: a failing file is told again.
     static void BeginRun();
 
-    char KeyPath[260] = {};
+    char KeyPath[MAX_PATH] = {};
     RegistryKey Key;
 
 private:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/shell/windows_path.h"
+#include "platform/text/max_path.h"
 #include "platform/window/tcolor.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct SettingData {
     bool ResetMode = false;
     bool AutoStart = false;
     bool NoStop = false;
-    char ResetFile[260] = {};
+    char ResetFile[MAX_PATH] = {};
 
     // The output is reset before each song only when the mode is on and a file is named.
     bool ResetEnabled() const { return ResetMode && ResetFile[0] != '\0'; }

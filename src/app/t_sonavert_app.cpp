@@ -4,6 +4,7 @@
 #include "app/t_sdi_dec_frame.h"
 #include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
+#include "platform/text/max_path.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window_system.h"
 #include "res/mci_texts.h"
@@ -13,7 +14,7 @@
 #include <QFileInfo>
 #include <cstring>
 
-char StartListName[260] = {};
+char StartListName[MAX_PATH] = {};
 std::string TooLongStartList;
 
 bool FileExists(const char* path) {
@@ -78,6 +79,10 @@ void TSonavertApp::InitMainWindow() {
     if (position.Top != 0)
         frame->Attr.Y = position.Top;
     SetMainWindow(std::move(frame));
+}
+
+TSonavertApp* TSonavertApp::Current() {
+    return dynamic_cast<TSonavertApp*>(TApplication::Current());
 }
 
 namespace {

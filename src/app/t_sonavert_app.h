@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/setting_data.h"
+#include "platform/text/max_path.h"
 #include "platform/window/t_application.h"
 #include "songs/play_list_data.h"
 
@@ -11,7 +12,7 @@
 #include <string>
 
 // The play list named on the command line; empty when none was.
-extern char StartListName[260];
+extern char StartListName[MAX_PATH];
 // A play list named on the command line whose path does not fit StartListName; the user is
 // told, and the player starts as without one.
 extern std::string TooLongStartList;
@@ -25,6 +26,10 @@ public:
     // Without a maker the main frame is made without a client.
     explicit TSonavertApp(ClientFactory makeClient = nullptr);
     ~TSonavertApp() override;
+
+    // The running application object; null while none runs (or, in tests of the window layer
+    // alone, while an application of another kind does).
+    static TSonavertApp* Current();
 
     void InitMainWindow() override;
     // Writes the settings whatever the answer; answers whether closing may go on.

@@ -16,17 +16,17 @@ TDisplayPanel::~TDisplayPanel() = default;
 
 void TDisplayPanel::SetupWindow() {
     TStatic::SetupWindow();
-    if (auto* app = dynamic_cast<TSonavertApp*>(GetApplication())) {
+    if (TSonavertApp* app = TSonavertApp::Current()) {
         BkColor = app->BkColor;
         TextColor = app->TextColor;
     }
-    SetBkgndColor(BkColor);
 }
 
 void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
+    // The strip erases itself: its client area, inside its thin border, in the background
+    // colour, then the text.
     std::string text = Text;
-    // The client area is inside the strip's thin border.
-    DrawDisplayText(dc, GetHandle()->contentsRect(), text, TextColor, BkColor);
+    PaintDisplay(dc, GetHandle()->contentsRect(), text, TextColor, BkColor);
     // An empty text was replaced by the notice, and the strip keeps the notice.
     Utf8::CopyCut(Text, sizeof Text, text);
 }
@@ -44,5 +44,5 @@ void TDisplayPanel::SetTextColor(TColor color) {
 
 void TDisplayPanel::SetBkColor(TColor color) {
     BkColor = color;
-    SetBkgndColor(color);
+    Invalidate(true);
 }

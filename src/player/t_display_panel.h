@@ -4,6 +4,7 @@
 // and paints from them.
 #pragma once
 
+#include "platform/text/max_path.h"
 #include "platform/window/t_control.h"
 
 class TDisplayPanel : public TStatic {
@@ -20,7 +21,7 @@ public:
     void SetTextColor(TColor color);
     void SetBkColor(TColor color);
 
-    char Text[260] = {};
+    char Text[MAX_PATH] = {};
     TColor BkColor{0};
     TColor TextColor{0};
 };

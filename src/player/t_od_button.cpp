@@ -1,13 +1,14 @@
 #include "player/t_od_button.h"
 
 #include "platform/text/display_text.h"
+#include "platform/text/max_path.h"
 #include "platform/window/t_dialog.h"
 #include "res/pictures/pictures.h"
 
 #include <QAbstractButton>
 
 TODButton::TODButton(TWindow* parent, int id, int glyphId)
-    : TControl(parent, id), Faces(LoadButtonFaces()), Glyph(LoadPicture(glyphId)), ButtonId(id) {
+    : TControl(parent, id), Faces(LoadButtonFaces()), Glyph(LoadPicture(glyphId)) {
     OwnPaint = true;
 }
 
@@ -25,8 +26,8 @@ void TODButton::Paint(QPainter& dc, bool, const QRect&) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isDown())
         state |= ItemState::Selected;
     // The caption is read anew at each paint, so a changed caption shows at once.
-    char caption[260] = {};
+    char caption[MAX_PATH] = {};
     if (auto* dialog = dynamic_cast<TDialog*>(GetParentO()))
-        dialog->GetDlgItemText(ButtonId, caption, sizeof caption);
+        dialog->GetDlgItemText(GetId(), caption, sizeof caption);
     PaintButton(dc, widget->rect(), state, Faces, Glyph, DisplayText(caption));
 }

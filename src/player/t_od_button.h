@@ -19,5 +19,4 @@ public:
 
     ButtonFaces Faces;
     QImage Glyph;
-    int ButtonId;
 };

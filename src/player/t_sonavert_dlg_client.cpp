@@ -5,6 +5,7 @@
 #include "platform/mci/mci_notify_event.h"
 #include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
+#include "platform/text/max_path.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
 #include "playlist/t_play_list_dialog.h"
@@ -29,8 +30,7 @@ using Utf8::CopyCut;
 // The sequencer's completion notice reaches the window as MM_MCINOTIFY.
 bool TranslateMciNotify(const QEvent* event, TMessage& message) {
     const auto* notice = static_cast<const MciNotifyEvent*>(event);
-    message =
-        TMessage{notice->Message(), notice->Code(), static_cast<std::intptr_t>(notice->DeviceId())};
+    message = TMessage{notice->Message(), TNoticeParams{notice->Code(), notice->DeviceId()}};
     return true;
 }
 
@@ -46,7 +46,7 @@ const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
     Command<TSonavertDlgClient>(IdNext, &TSonavertDlgClient::CmNext),
     Command<TSonavertDlgClient>(IdPrev, &TSonavertDlgClient::CmPrev),
     Command<TSonavertDlgClient>(IdStop, &TSonavertDlgClient::CmStop),
-    Message<TSonavertDlgClient>(MM_MCINOTIFY, &TSonavertDlgClient::EvMciNotify),
+    Notice<TSonavertDlgClient>(MM_MCINOTIFY, &TSonavertDlgClient::EvMciNotify),
     Message<TSonavertDlgClient>(WmAutoStart, &TSonavertDlgClient::EvAutoStart),
     Command<TSonavertDlgClient>(IdPause, &TSonavertDlgClient::CmPause),
     Command<TSonavertDlgClient>(IdPlayMode, &TSonavertDlgClient::CmPlayMode),
@@ -61,8 +61,8 @@ TSonavertDlgClient::TSonavertDlgClient(TWindow* parent)
       PauseButton(this, IdPause, PictureId::SymbolPause),
       PrevButton(this, IdPrev, PictureId::SymbolPrevious),
       StopButton(this, IdStop, PictureId::SymbolStop), ListButton(this, IdPlayList, 0),
-      SettingButton(this, IdSetting, 0), App(dynamic_cast<TSonavertApp*>(GetApplication())),
-      History(std::make_unique<Stack>()) {
+      SettingButton(this, IdSetting, 0), App(TSonavertApp::Current()),
+      History(std::make_unique<Stack>()), Order(NextIndex, LastIndex, RandomMode, *History) {
     AddEventTranslator(MciNotifyEvent::Type(), TranslateMciNotify);
 }
 
@@ -87,7 +87,7 @@ void TSonavertDlgClient::SetupWindow() {
     SetModeCaption();
     SetButtons(true, false);
     Display.SetDisplayText(Texts::VersionText);
-    Random.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    Order.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
     if (App && App->AutoStart) {
         // A window that starts hidden or minimised is not painted: it plays right away.
         const bool painted = App->nCmdShow != SW_HIDE && App->nCmdShow != SW_SHOWMINNOACTIVE;
@@ -106,7 +106,7 @@ bool TSonavertDlgClient::HandleEvent(QEvent* event) {
     return TDialog::HandleEvent(event);
 }
 
-void TSonavertDlgClient::EvAutoStart(std::uintptr_t, std::intptr_t) {
+void TSonavertDlgClient::EvAutoStart() {
     if (IsWindow() && !Midi->IsOpen)
         CmPlay();
 }
@@ -124,7 +124,7 @@ void TSonavertDlgClient::SetButtons(bool playEnabled, bool playing) {
     PlayButton.EnableWindow(playEnabled);
     StopButton.EnableWindow(playing);
     PauseButton.EnableWindow(playing);
-    PrevButton.EnableWindow(History->Count > 1 || playing);
+    PrevButton.EnableWindow(Order.CanStepBack() || playing);
 }
 
 void TSonavertDlgClient::SetModeCaption() {
@@ -134,18 +134,7 @@ void TSonavertDlgClient::SetModeCaption() {
 std::int32_t TSonavertDlgClient::RandomIndex(std::int32_t n) {
     if (n == -1)
         n = static_cast<std::int32_t>(App->CurrentList->Count);
-    if (n <= 0)
-        return 0;
-    auto draw = [this] { return static_cast<std::int32_t>(Random() & 0x7FFFFFFF); };
-    if (n == 1) {
-        draw();
-        return 0;
-    }
-    std::int32_t r;
-    do {
-        r = draw() % n;
-    } while (r == LastIndex);
-    return r;
+    return Order.RandomIndex(n);
 }
 
 bool TSonavertDlgClient::PlayCurrent() {
@@ -156,10 +145,7 @@ bool TSonavertDlgClient::PlayCurrent() {
         return false;
     }
     const auto n = static_cast<std::int32_t>(list.Count);
-    if (NextIndex == -1)
-        NextIndex = RandomMode ? RandomIndex(n) : 0;
-    if (NextIndex >= n) {
-        NextIndex = -1;
+    if (!Order.ChooseStart(n)) { // the end of the list
         SetButtons(true, false);
         RefreshDisplay();
         return false;
@@ -173,15 +159,13 @@ bool TSonavertDlgClient::PlayCurrent() {
     // from the file found for it here.
     if (!Midi->PlayFile(App->SongFile(CurrentPath).c_str())) {
         // A song that cannot be started stops playback; it is not skipped.
-        NextIndex = -1;
+        Order.Restart();
         SetButtons(true, false);
         RefreshDisplay();
         return false;
     }
-    History->Push(NextIndex);
-    LastIndex = NextIndex;
+    Order.Started(n);
     RefreshDisplay();
-    NextIndex = RandomMode ? RandomIndex(n) : NextIndex + 1;
     SetButtons(false, true);
     RefreshCaption();
     return true;
@@ -218,7 +202,7 @@ void TSonavertDlgClient::RefreshCaption() {
     TWindow* frame = GetParentO();
     if (!frame)
         return;
-    char caption[260];
+    char caption[MAX_PATH];
     if (frame->IsIconic()) {
         CopyCut(caption, sizeof caption, JoinedText({CurrentTitle}));
     } else {
@@ -226,7 +210,7 @@ void TSonavertDlgClient::RefreshCaption() {
         // between characters so that the blank and the bracketed name always fit.
         const std::string name = App->GetName();
         const std::string title = JoinedText({App->CurrentList->GetTitle()});
-        char cut[260];
+        char cut[MAX_PATH];
         CopyCut(cut, sizeof caption - name.size() - 3, title);
         CopyCut(caption, sizeof caption, JoinedText({cut, " [", name, "]"}));
     }
@@ -264,11 +248,7 @@ void TSonavertDlgClient::CmNext() {
 
 void TSonavertDlgClient::CmPrev() {
     ShowBusy();
-    std::int32_t index = 0;
-    if (History->Count > 1)
-        History->Pop(index); // the song playing now, or played last
-    if (History->Pop(index))
-        NextIndex = index;
+    Order.StepBack();
     Midi->Close();
     PlayCurrent();
 }
@@ -276,7 +256,7 @@ void TSonavertDlgClient::CmPrev() {
 void TSonavertDlgClient::CmStop() {
     ShowBusy();
     Midi->Close();
-    NextIndex = -1;
+    Order.Restart();
     SetButtons(true, false);
     Display.SetDisplayText(Texts::VersionText);
 }
@@ -307,7 +287,7 @@ void TSonavertDlgClient::SetDisplayBkColor(TColor color) {
     Display.SetBkColor(color);
 }
 
-void TSonavertDlgClient::EvMciNotify(std::uintptr_t code, std::intptr_t) {
+void TSonavertDlgClient::EvMciNotify(unsigned code, std::uint32_t) {
     if (!Midi->IsOpen)
         return; // about a device that Stop, Next or Prev closed already
     if (code != MCI_NOTIFY_SUCCESSFUL)
@@ -321,7 +301,7 @@ void TSonavertDlgClient::EvDropFiles(TDropInfo drop) {
     if (drop.DragQueryFileCount() != 1) {
         MessageBox(GetHandle(), Texts::CannotDropSeveral, App->GetName(), MB_ICONWARNING);
     } else {
-        char path[260];
+        char path[MAX_PATH];
         drop.DragQueryFile(0, path, sizeof path);
         if (const unsigned length = drop.DragQueryFileNameLen(0); length >= sizeof path) {
             // Cut short it would name another list; the caption shows the whole path.

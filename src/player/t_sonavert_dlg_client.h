@@ -1,20 +1,21 @@
 // The player: the dialog inside the main frame. It carries out every transport command,
-// decides which song plays next in Normal and Random order, reacts to the end of a song,
-// takes a dropped play list, and composes the display text and the window caption. It reads
-// the play list and the settings through the application object at each use, because the
-// editor and the drop handling replace the list whole.
+// decides which song plays next in Normal and Random order (asking its PlayOrder), reacts to
+// the end of a song, takes a dropped play list, and composes the display text and the window
+// caption. It reads the play list and the settings through the application object at each
+// use, because the editor and the drop handling replace the list whole.
 #pragma once
 
 #include "app/t_sdi_dec_frame.h"
+#include "platform/text/max_path.h"
 #include "platform/window/response_table.h"
 #include "platform/window/t_dialog.h"
+#include "player/play_order.h"
 #include "player/stack.h"
 #include "player/t_display_panel.h"
 #include "player/t_od_button.h"
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
 class TMIDI;
 class TSonavertApp;
@@ -55,8 +56,9 @@ public:
     void CmPlayMode();
     // Runs the settings sheet; its pages change the settings and the strip themselves.
     void CmSetting();
-    void EvMciNotify(std::uintptr_t code, std::intptr_t deviceId);
-    void EvAutoStart(std::uintptr_t, std::intptr_t);
+    // The device's completion notice: its code, and the device it is about (not compared).
+    void EvMciNotify(unsigned code, std::uint32_t deviceId);
+    void EvAutoStart();
     void EvDropFiles(TDropInfo drop);
 
     // The strip's text by the display mode, anew.
@@ -81,8 +83,8 @@ public:
     TODButton ListButton;
     TODButton SettingButton;
     TSonavertApp* App;
-    char CurrentPath[260] = {};
-    char CurrentTitle[260] = {};
+    char CurrentPath[MAX_PATH] = {};
+    char CurrentTitle[MAX_PATH] = {};
     std::int32_t NextIndex = -1;
     std::int32_t LastIndex = -1;
     bool RandomMode = false;
@@ -95,7 +97,8 @@ private:
     // "Working..." with every transport button but Prev (by the history) disabled.
     void ShowBusy();
 
-    std::mt19937 Random;
+    // Chooses the songs, on NextIndex, LastIndex, RandomMode and History above.
+    PlayOrder Order;
     // AutoStart waits for the window's first paint: the first song (and the synthesiser
     // with its SoundFont, made for it) would otherwise keep the window from the screen.
     bool AutoStartPending = false;

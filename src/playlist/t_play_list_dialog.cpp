@@ -3,6 +3,8 @@
 #include "app/t_sonavert_app.h"
 #include "platform/shell/file_attributes.h"
 #include "platform/shell/file_name.h"
+#include "platform/text/max_path.h"
+#include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
 #include "playlist/folder_scan.h"
 #include "res/playlist_texts.h"
@@ -20,12 +22,6 @@ constexpr unsigned FileDialogFlags =
 bool IsMidiFile(const char* path) {
     const std::string extension = UpperExtension(path);
     return extension == ".MID" || extension == ".RMI";
-}
-
-void CopyText(char* out, std::size_t size, const char* text) {
-    const std::size_t length = std::min(std::strlen(text), size - 1);
-    std::memcpy(out, text, length);
-    out[length] = '\0';
 }
 
 } // namespace
@@ -49,8 +45,7 @@ const TResponseTable<TPlayListDialog> TPlayListDialog::Responses = {
 TPlayListDialog::TPlayListDialog(TWindow* parent, int resourceId)
     : TDialog(parent, resourceId), TitleEdit(this, IdTitle, PlayListData::MaxTitle + 1),
       SaveButton(this, IdSave), DeleteButton(this, IdDelete), FileList(this, IdFileList),
-      MoveDownButton(this, IdMoveDown), MoveUpButton(this, IdMoveUp),
-      App(dynamic_cast<TSonavertApp*>(GetApplication())),
+      MoveDownButton(this, IdMoveDown), MoveUpButton(this, IdMoveUp), App(TSonavertApp::Current()),
       ListFileData(std::make_unique<TOpenSaveData>(FileDialogFlags, PlayListTexts::ListFileFilter,
                                                    PlayListTexts::ListFileExtension)) {}
 
@@ -87,7 +82,7 @@ void TPlayListDialog::ShowList() {
     ResetView();
     PlayListData& list = *App->CurrentList;
     // ShownTitle first: the change notice of the edit then finds the two equal.
-    CopyText(ShownTitle, sizeof ShownTitle, list.GetTitle());
+    Utf8::CopyCut(ShownTitle, sizeof ShownTitle, list.GetTitle());
     TitleEdit.SetText(ShownTitle);
     for (std::uint32_t i = 0; i < list.Count; ++i)
         FileList.AddString(list.GetPath(static_cast<int>(i)));
@@ -153,7 +148,7 @@ void TPlayListDialog::MoveSelected(int step) {
     const int target = i + step;
     if (target < 0 || target >= FileList.GetCount())
         return;
-    char text[260];
+    char text[MAX_PATH];
     if (FileList.GetString(text, i, sizeof text) == LB_ERR || text[0] == '\0')
         return;
     FileList.DeleteString(i);
@@ -218,7 +213,8 @@ void TPlayListDialog::CmSaveAs() {
         ListFileData->FileName[0] = '\0';
     if (!GetSaveFileName(GetHandle(), *ListFileData))
         return;
-    CopyText(App->CurrentList->FileName, sizeof App->CurrentList->FileName, ListFileData->FileName);
+    Utf8::CopyCut(App->CurrentList->FileName, sizeof App->CurrentList->FileName,
+                  ListFileData->FileName);
     WriteList();
 }
 

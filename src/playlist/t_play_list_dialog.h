@@ -4,6 +4,7 @@
 // back when it closes: the player reads the application's list anew.
 #pragma once
 
+#include "platform/text/max_path.h"
 #include "platform/window/file_dialog.h"
 #include "platform/window/response_table.h"
 #include "platform/window/t_control.h"
@@ -72,7 +73,7 @@ public:
     TButton MoveUpButton;
     bool Modified = false;
     bool NewListCreated = false;
-    char ShownTitle[260] = {};
+    char ShownTitle[MAX_PATH] = {};
     TSonavertApp* App;
     // Shared by Open and Save as for the life of the dialog; the name picked stays offered.
     std::unique_ptr<TOpenSaveData> ListFileData;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/mci/mci.h"
+#include "platform/text/max_path.h"
 
 #include <cstddef>
 #include <memory>
@@ -15,7 +16,7 @@ class QWidget;
 
 class TMIDI {
 public:
-    static constexpr std::size_t PathBufferSize = 260;
+    static constexpr std::size_t PathBufferSize = MAX_PATH;
 
     explicit TMIDI(QWidget* notifyWindow);
     // Closes the device. Virtual so that a derived device is closed and freed whole.

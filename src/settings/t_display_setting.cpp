@@ -6,14 +6,6 @@
 #include "res/settings_texts.h"
 #include "res/texts.h"
 
-namespace {
-
-TSonavertApp* App() {
-    return dynamic_cast<TSonavertApp*>(TApplication::Current());
-}
-
-} // namespace
-
 const TResponseTable<TDisplaySetting> TDisplaySetting::Responses = {
     Command<TDisplaySetting>(IdBkColor, &TDisplaySetting::CmBkColor),
     Command<TDisplaySetting>(IdTextColor, &TDisplaySetting::CmTextColor),
@@ -26,7 +18,7 @@ TDisplaySetting::TDisplaySetting(TPropertySheet* sheet)
     : TPropertyPage(sheet, ResourceId, SettingsTexts::DisplayTab), TitleBox(this, IdTitleBox),
       FileNameBox(this, IdFileNameBox), SampleEdit(this, IdSample) {
     // The working copies are what the settings hold when the Setting button is pressed.
-    if (TSonavertApp* app = App()) {
+    if (TSonavertApp* app = TSonavertApp::Current()) {
         BkColor = app->BkColor;
         TextColor = app->TextColor;
         DisplayMode = app->DisplayMode;
@@ -114,7 +106,7 @@ void TDisplaySetting::EvCtlColor(TCtlColor& request) {
 }
 
 int TDisplaySetting::Apply() {
-    if (TSonavertApp* app = App()) {
+    if (TSonavertApp* app = TSonavertApp::Current()) {
         app->ChangeTextColor(TextColor);
         app->ChangeBkColor(BkColor);
         app->ChangeDisplayMode(DisplayMode);

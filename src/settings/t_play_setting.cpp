@@ -11,14 +11,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-TSonavertApp* App() {
-    return dynamic_cast<TSonavertApp*>(TApplication::Current());
-}
-
-} // namespace
-
 const TResponseTable<TPlaySetting> TPlaySetting::Responses = {
     Command<TPlaySetting>(IdReset, &TPlaySetting::CmReset),
     Command<TPlaySetting>(IdNoStop, &TPlaySetting::CmNoStop),
@@ -39,7 +31,7 @@ bool TPlaySetting::Dispatch(TMessage& message) {
 
 void TPlaySetting::SetupWindow() {
     TPropertyPage::SetupWindow();
-    if (TSonavertApp* app = App()) {
+    if (TSonavertApp* app = TSonavertApp::Current()) {
         if (app->ResetEnabled())
             ResetBox.Check();
         if (app->AutoStart)
@@ -55,7 +47,7 @@ void TPlaySetting::SetupWindow() {
 
 int TPlaySetting::Apply() {
     const int result = TPropertyPage::Apply();
-    if (TSonavertApp* app = App()) {
+    if (TSonavertApp* app = TSonavertApp::Current()) {
         app->AutoStart = AutoStartBox.GetCheck() != BF_UNCHECKED;
         app->NoStop = NoStopBox.GetCheck() != BF_UNCHECKED;
         app->ResetMode = ResetBox.GetCheck() != BF_UNCHECKED;

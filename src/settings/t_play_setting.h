@@ -4,6 +4,7 @@
 // them on Apply.
 #pragma once
 
+#include "platform/text/max_path.h"
 #include "platform/window/response_table.h"
 #include "platform/window/t_check_box.h"
 #include "platform/window/t_property_page.h"
@@ -41,7 +42,7 @@ public:
     // What the reset file holds: how many messages, or why it cannot be used.
     TControl ResetFileSummary;
     // The reset file the page will store, taken when the page is first shown.
-    char ResetFile[260] = {};
+    char ResetFile[MAX_PATH] = {};
 
 private:
     void Changed();

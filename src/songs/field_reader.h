@@ -1,13 +1,15 @@
 // Reads the 0x02-terminated fields of a play-list file, one after another.
 #pragma once
 
+#include "platform/text/max_path.h"
+
 #include <cstddef>
 #include <cstdio>
 
 class FieldReader {
 public:
     // The longest field kept; bytes past it, up to the terminator, are skipped.
-    static constexpr std::size_t MaxField = 259;
+    static constexpr std::size_t MaxField = MAX_PATH - 1;
     static constexpr unsigned char Terminator = 0x02;
 
     explicit FieldReader(std::FILE* file) : File(file) {}

@@ -17,11 +17,6 @@ constexpr char Header[] = "Sonavert(\x89\xBC\x8F\xCC) ver0.1 bata";
 constexpr char Mark[] = "0987873";
 constexpr char Terminator = static_cast<char>(FieldReader::Terminator);
 
-void CopyText(char* out, const char* text, std::size_t length) {
-    std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
 // The song count field: leading white space, an optional sign, then decimal digits up to the
 // first other byte. No digits give 0; a negative count gives no songs and a count beyond the
 // capacity gives the songs the list can hold, with tooMany set.
@@ -60,7 +55,7 @@ PlayListData::PlayListData() = default;
 PlayListData::PlayListData(const char* fileName) {
     if (fileName == nullptr || std::strlen(fileName) > MaxPath)
         return;
-    CopyText(FileName, fileName, std::strlen(fileName));
+    Utf8::CopyCut(FileName, sizeof FileName, fileName);
     Load();
 }
 
@@ -68,8 +63,7 @@ PlayListData::~PlayListData() = default;
 
 bool PlayListData::SetTitle(const char* text) {
     const std::string_view bytes = text ? text : "";
-    const std::size_t length = Utf8::CutPoint(bytes, MaxTitle);
-    CopyText(Title, bytes.data(), length);
+    Utf8::CopyCut(Title, sizeof Title, bytes);
     return true;
 }
 
@@ -100,7 +94,7 @@ bool PlayListData::Add(const char* path) {
         return false;
     try {
         auto song = std::make_unique<SongData>();
-        CopyText(song->Path, path, length);
+        Utf8::CopyCut(song->Path, sizeof song->Path, std::string_view(path, length));
         Songs[Count++] = std::move(song);
     } catch (const std::bad_alloc&) {
         return false;

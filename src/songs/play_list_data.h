@@ -6,6 +6,7 @@
 // they hold, with no conversion.
 #pragma once
 
+#include "platform/text/max_path.h"
 #include "songs/song_data.h"
 
 #include <array>
@@ -27,7 +28,7 @@ class PlayListData {
 public:
     static constexpr std::uint32_t Capacity = 512;
     static constexpr std::size_t MaxTitle = 254;
-    static constexpr std::size_t MaxPath = 259;
+    static constexpr std::size_t MaxPath = MAX_PATH - 1;
 
     // An empty list with no file.
     PlayListData();

@@ -3,9 +3,11 @@
 // the file's name without folder and extension.
 #pragma once
 
+#include "platform/text/max_path.h"
+
 #include <cstddef>
 
-inline constexpr std::size_t TitleBufferSize = 260;
+inline constexpr std::size_t TitleBufferSize = MAX_PATH;
 
 // Writes the title of the MIDI file at path into titleBuffer (TitleBufferSize bytes, at most
 // 259 of text) and answers titleBuffer. A file that cannot be read gives an empty text.

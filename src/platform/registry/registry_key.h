@@ -7,6 +7,8 @@
 // disk leaves the old file, never half of a new one.
 #pragma once
 
+#include "platform/text/max_path.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,7 @@ class QString;
 class RegistryKey {
 public:
     // The longest text a value holds, in bytes.
-    static constexpr std::size_t MaxText = 259;
+    static constexpr std::size_t MaxText = MAX_PATH - 1;
 
     RegistryKey();
     ~RegistryKey();

@@ -25,7 +25,7 @@ public:
 private:
     void Ask() {
         TCtlColor request{CtlType, ControlId, Control, std::nullopt, std::nullopt};
-        TMessage message{WM_CTLCOLOR, reinterpret_cast<std::uintptr_t>(&request), CtlType};
+        TMessage message{WM_CTLCOLOR, &request};
         Dialog->Dispatch(message);
         QPalette palette = Own;
         if (request.TextColor) {

@@ -36,7 +36,10 @@ void AskColorsOf(TWindow* dialog, QWidget* control, int ctlType, int controlId);
 
 // A response-table entry for WM_CTLCOLOR.
 template <class T> TResponseEntry<T> CtlColor(void (T::*handler)(TCtlColor& request)) {
-    return {WM_CTLCOLOR, 0, [handler](T& window, TMessage& m) {
-                (window.*handler)(*reinterpret_cast<TCtlColor*>(m.WParam));
+    return {WM_CTLCOLOR, {}, [handler](T& window, TMessage& m) {
+                auto* const* request = std::get_if<TCtlColor*>(&m.Params);
+                if (request && *request)
+                    (window.*handler)(**request);
+                return request && *request;
             }};
 }

@@ -1,9 +1,11 @@
 // The open and save dialogs, given a settings record in the shape the program's classes keep:
 // flags, a filter of description and pattern pieces each followed by "|", a default
-// extension, a start folder and a 260-byte file-name buffer that carries the name in and the
+// extension, a start folder and a MAX_PATH-byte file-name buffer that carries the name in and the
 // chosen path out. Every dialog goes through one replaceable function, so a test can answer
 // it and see what was asked.
 #pragma once
+
+#include "platform/text/max_path.h"
 
 #include <QStringList>
 #include <functional>
@@ -28,7 +30,7 @@ struct TOpenSaveData {
     std::string Filter;
     std::string DefExt;
     std::string InitialDir; // empty: where the last dialog of this kind was left
-    char FileName[260] = {};
+    char FileName[MAX_PATH] = {};
     // The path chosen last when it did not fit FileName (the dialog then answered false, as
     // for Cancel, rather than cut it into another path); empty otherwise.
     std::string TooLongName;

@@ -8,8 +8,10 @@
 //
 //     const TResponseTable<TMyDialog> TMyDialog::Responses = {
 //         Command<TMyDialog>(103, &TMyDialog::CmPlay),
-//         Message<TMyDialog>(MM_MCINOTIFY, &TMyDialog::EvMciNotify),
+//         Notice<TMyDialog>(MM_MCINOTIFY, &TMyDialog::EvMciNotify),
 //     };
+//
+// Each kind of entry hands its handler the message's own parameters, typed.
 #pragma once
 
 #include "platform/window/t_drop_info.h"
@@ -22,8 +24,10 @@
 
 template <class T> struct TResponseEntry {
     unsigned Msg;
-    std::uintptr_t Id; // the command id for WM_COMMAND; unused otherwise
-    std::function<void(T&, TMessage&)> Handler;
+    // For WM_COMMAND: the control or menu item id and the notification code it takes.
+    TCommandParams Command;
+    // False when the message does not carry what the handler takes; the table then looks on.
+    std::function<bool(T&, TMessage&)> Handler;
 };
 
 template <class T> class TResponseTable {
@@ -35,11 +39,14 @@ public:
         for (const TResponseEntry<T>& entry : Entries) {
             if (entry.Msg != message.Msg)
                 continue;
-            // A command entry takes its id with the notification code it names (0: clicked).
-            if (entry.Msg == WM_COMMAND && entry.Id != message.WParam)
-                continue;
-            entry.Handler(window, message);
-            return true;
+            if (entry.Msg == WM_COMMAND) {
+                const TCommandParams* command = CommandOf(message);
+                if (!command || command->Id != entry.Command.Id ||
+                    command->Code != entry.Command.Code)
+                    continue;
+            }
+            if (entry.Handler(window, message))
+                return true;
         }
         return false;
     }
@@ -48,39 +55,58 @@ private:
     std::vector<TResponseEntry<T>> Entries;
 };
 
-// WM_COMMAND from the control or menu item id.
+// WM_COMMAND from the control or menu item id (a click).
 template <class T> TResponseEntry<T> Command(int id, void (T::*handler)()) {
-    return {WM_COMMAND, static_cast<std::uintptr_t>(id),
-            [handler](T& window, TMessage&) { (window.*handler)(); }};
+    return {WM_COMMAND, TCommandParams{id, BN_CLICKED}, [handler](T& window, TMessage&) {
+                (window.*handler)();
+                return true;
+            }};
 }
 
 // WM_COMMAND with a notification code from a control, such as a change of an edit's text.
 template <class T> TResponseEntry<T> Notify(int id, unsigned code, void (T::*handler)()) {
-    return {WM_COMMAND, static_cast<std::uintptr_t>(code) << 16 | static_cast<std::uintptr_t>(id),
-            [handler](T& window, TMessage&) { (window.*handler)(); }};
+    return {WM_COMMAND, TCommandParams{id, code}, [handler](T& window, TMessage&) {
+                (window.*handler)();
+                return true;
+            }};
 }
 
-// Any other message, with its two parameters (such as a device's completion notice: the
-// notice code and the device id).
+// A message without parameters (such as one a window posts itself).
+template <class T> TResponseEntry<T> Message(unsigned msg, void (T::*handler)()) {
+    return {msg, {}, [handler](T& window, TMessage&) {
+                (window.*handler)();
+                return true;
+            }};
+}
+
+// A notice from another layer (such as a device's completion notice), with its code and the
+// id of its sender.
 template <class T>
-TResponseEntry<T> Message(unsigned msg,
-                          void (T::*handler)(std::uintptr_t wParam, std::intptr_t lParam)) {
-    return {msg, 0, [handler](T& window, TMessage& m) { (window.*handler)(m.WParam, m.LParam); }};
+TResponseEntry<T> Notice(unsigned msg, void (T::*handler)(unsigned code, std::uint32_t sender)) {
+    return {msg, {}, [handler](T& window, TMessage& m) {
+                const auto* notice = std::get_if<TNoticeParams>(&m.Params);
+                if (notice)
+                    (window.*handler)(notice->Code, notice->Sender);
+                return notice != nullptr;
+            }};
 }
 
 // WM_DROPFILES: the drop object, which the handler releases with DragFinish.
 template <class T> TResponseEntry<T> DropFiles(void (T::*handler)(TDropInfo drop)) {
-    return {WM_DROPFILES, 0, [handler](T& window, TMessage& m) {
-                (window.*handler)(TDropInfo(reinterpret_cast<TDropData*>(m.WParam)));
+    return {WM_DROPFILES, {}, [handler](T& window, TMessage& m) {
+                auto* const* data = std::get_if<TDropData*>(&m.Params);
+                if (data)
+                    (window.*handler)(TDropInfo(*data));
+                return data != nullptr;
             }};
 }
 
 // WM_SIZE: the size type and the new client size.
 template <class T> TResponseEntry<T> Size(void (T::*handler)(unsigned sizeType, const QSize&)) {
-    return {WM_SIZE, 0, [handler](T& window, TMessage& m) {
-                const auto packed = static_cast<std::uint32_t>(m.LParam);
-                (window.*
-                 handler)(static_cast<unsigned>(m.WParam),
-                          QSize(static_cast<int>(packed & 0xFFFF), static_cast<int>(packed >> 16)));
+    return {WM_SIZE, {}, [handler](T& window, TMessage& m) {
+                const auto* size = std::get_if<TSizeParams>(&m.Params);
+                if (size)
+                    (window.*handler)(size->SizeType, size->Size);
+                return size != nullptr;
             }};
 }

@@ -20,7 +20,7 @@ public:
     DialogWidget(QWidget* parent, TDialog* owner) : QDialog(parent), Owner(owner) {}
 
     void reject() override {
-        TMessage message{WM_COMMAND, IDCANCEL, 0};
+        TMessage message = CommandMessage(IDCANCEL);
         Owner->Dispatch(message);
     }
 
@@ -41,7 +41,7 @@ protected:
                     return;
                 }
             }
-            TMessage message{WM_COMMAND, IDOK, 0};
+            TMessage message = CommandMessage(IDOK);
             Owner->Dispatch(message);
             return;
         }
@@ -87,8 +87,7 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
 }
 
 void TDialog::SendCommand(int id, unsigned code) {
-    TMessage message{WM_COMMAND,
-                     static_cast<std::uintptr_t>(code) << 16 | static_cast<unsigned>(id), 0};
+    TMessage message = CommandMessage(id, code);
     Dispatch(message);
 }
 
@@ -131,11 +130,11 @@ void TDialog::EvClose() {
 }
 
 bool TDialog::Dispatch(TMessage& message) {
-    if (message.Msg == WM_COMMAND && message.WParam == IDOK) {
+    if (IsCommand(message, IDOK)) {
         CmOk();
         return true;
     }
-    if (message.Msg == WM_COMMAND && message.WParam == IDCANCEL) {
+    if (IsCommand(message, IDCANCEL)) {
         CmCancel();
         return true;
     }
@@ -151,9 +150,4 @@ unsigned TDialog::GetDlgItemText(int id, char* buffer, unsigned size) const {
 std::string TDialog::GetDlgItemText(int id) const {
     const QWidget* widget = ControlWidget(id);
     return widget ? TextBytes(WidgetText(widget)) : std::string();
-}
-
-void TDialog::SetDlgItemText(int id, const char* text) {
-    if (QWidget* widget = ControlWidget(id))
-        SetWidgetText(widget, DisplayText(text ? text : ""));
 }

@@ -31,11 +31,9 @@ public:
     // Copies at most size - 1 bytes of the control's text and answers how many were copied.
     unsigned GetDlgItemText(int id, char* buffer, unsigned size) const;
     std::string GetDlgItemText(int id) const;
-    void SetDlgItemText(int id, const char* text);
 
     const DialogTemplate* GetTemplate() const { return Template; }
     const DialogUnits& GetUnits() const { return Units; }
-    bool IsModal() const { return Modal; }
 
 protected:
     QWidget* MakeWidget(QWidget* parentWidget) override;

@@ -20,7 +20,7 @@ public:
     SheetWidget(QWidget* parent, TPropertySheet* owner) : QDialog(parent), Owner(owner) {}
 
     void reject() override {
-        TMessage message{WM_COMMAND, IDCANCEL, 0};
+        TMessage message = CommandMessage(IDCANCEL);
         Owner->Dispatch(message);
     }
 
@@ -124,7 +124,7 @@ QWidget* TPropertySheet::MakeWidget(QWidget* parentWidget) {
         pushButton->setMinimumSize(button.size());
         pushButton->setObjectName(QString::number(id)); // as dialog templates name controls
         QObject::connect(pushButton, &QPushButton::clicked, dialog, [this, id] {
-            TMessage message{WM_COMMAND, static_cast<std::uintptr_t>(id), 0};
+            TMessage message = CommandMessage(id);
             Dispatch(message);
         });
         return pushButton;
@@ -170,10 +170,6 @@ void TPropertySheet::ShowPage(int index) {
         return;
     page->GetHandle()->move(0, 0);
     page->GetHandle()->show();
-}
-
-int TPropertySheet::GetCurrentPageIndex() const {
-    return Tabs && IsWindow() ? Tabs->currentIndex() : -1;
 }
 
 void TPropertySheet::SelectPage(int index) {
@@ -239,9 +235,10 @@ void TPropertySheet::EvClose() {
 }
 
 bool TPropertySheet::Dispatch(TMessage& message) {
-    if (message.Msg != WM_COMMAND)
+    const TCommandParams* command = CommandOf(message);
+    if (!command || command->Code != BN_CLICKED)
         return false;
-    switch (message.WParam) {
+    switch (command->Id) {
     case IDOK:
         CmOk();
         return true;

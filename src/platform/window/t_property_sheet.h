@@ -37,8 +37,7 @@ public:
     // the sheet open; its tab is then shown.
     bool ApplyPages();
 
-    // The tab in front, and bringing one there (its page is made on its first showing).
-    int GetCurrentPageIndex() const;
+    // Brings a tab to the front (its page is made on its first showing).
     void SelectPage(int index);
     int GetPageCount() const { return static_cast<int>(Pages.size()); }
     TPropertyPage* GetPage(int index) const;

@@ -64,11 +64,6 @@ void AddEventTranslator(QEvent::Type type, EventTranslator translator) {
     Translators().insert(type, translator);
 }
 
-void PostWindowMessage(QWidget* widget, const TMessage& message) {
-    if (widget)
-        QCoreApplication::postEvent(widget, new TMessageEvent(message));
-}
-
 TWindow::TWindow(TWindow* parent, const char* title) : Title(title ? title : ""), Parent(parent) {
     if (Parent)
         Parent->Children.push_back(this);
@@ -219,10 +214,6 @@ void TWindow::EnableWindow(bool enable) {
         Widget->setEnabled(enable);
 }
 
-bool TWindow::IsWindowEnabled() const {
-    return Widget && Widget->isEnabled();
-}
-
 void TWindow::ShowWindow(int command) {
     if (!Widget)
         return;
@@ -264,30 +255,22 @@ void TWindow::Invalidate(bool) {
         Widget->update();
 }
 
-void TWindow::SetBkgndColor(TColor color) {
-    HasBkgnd = true;
-    Bkgnd = color;
-    Invalidate(true);
-}
-
 void TWindow::DragAcceptFiles(bool accept) {
     AcceptFiles = accept;
     if (Widget)
         Widget->setAcceptDrops(accept);
 }
 
-void TWindow::PostMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    PostWindowMessage(Widget, TMessage{msg, wParam, lParam});
+void TWindow::PostMessage(unsigned msg, TMessageParams params) {
+    if (Widget)
+        QCoreApplication::postEvent(Widget, new TMessageEvent(TMessage{msg, std::move(params)}));
 }
 
 void TWindow::SendResize() {
-    const std::uintptr_t type = Widget->isMinimized()   ? SIZE_MINIMIZED
-                                : Widget->isMaximized() ? SIZE_MAXIMIZED
-                                                        : SIZE_RESTORED;
-    const QSize size = Widget->size();
-    TMessage message{
-        WM_SIZE, type,
-        static_cast<std::intptr_t>((size.height() & 0xFFFF) << 16 | (size.width() & 0xFFFF))};
+    const unsigned type = Widget->isMinimized()   ? SIZE_MINIMIZED
+                          : Widget->isMaximized() ? SIZE_MAXIMIZED
+                                                  : SIZE_RESTORED;
+    TMessage message{WM_SIZE, TSizeParams{type, Widget->size()}};
     Dispatch(message);
 }
 
@@ -309,10 +292,6 @@ bool TWindow::HandleEvent(QEvent* event) {
             return false;
         QPainter painter(Widget);
         const QRect rect = static_cast<QPaintEvent*>(event)->rect();
-        // The client area lies inside the border that the control's style gives it: erasing
-        // and painting keep off the border, which is drawn last.
-        if (HasBkgnd)
-            painter.fillRect(Widget->contentsRect(), Bkgnd.ToQColor());
         Paint(painter, true, rect);
         DrawBorder(painter);
         return true;
@@ -322,7 +301,7 @@ bool TWindow::HandleEvent(QEvent* event) {
             return false;
         event->ignore();
         {
-            TMessage message{WM_CLOSE, 0, 0};
+            TMessage message{WM_CLOSE, {}};
             if (!Dispatch(message))
                 EvClose();
         }
@@ -350,7 +329,7 @@ bool TWindow::HandleEvent(QEvent* event) {
                 data->Paths.push_back(PathFromQt(url.toLocalFile()));
         }
         // The handler releases the drop with DragFinish; one that is not taken is released here.
-        TMessage message{WM_DROPFILES, reinterpret_cast<std::uintptr_t>(data.get()), 0};
+        TMessage message{WM_DROPFILES, data.get()};
         if (Dispatch(message))
             data.release();
         return true;

@@ -51,17 +51,15 @@ public:
     void SetCaption(const char* text);
     std::string GetCaption() const;
     void EnableWindow(bool enable);
-    bool IsWindowEnabled() const;
     void ShowWindow(int command);
     bool IsIconic() const;
     void SetForegroundWindow();
     // Repaints the whole window, erasing its background first when erase is true.
     void Invalidate(bool erase = true);
-    // The colour with which the background is erased before Paint.
-    void SetBkgndColor(TColor color);
     void DragAcceptFiles(bool accept);
-    // Posts a message that Dispatch receives later, on the user-interface thread.
-    void PostMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    // Posts a message that Dispatch receives later, from the event loop, once the messages and
+    // events before it are handled.
+    void PostMessage(unsigned msg, TMessageParams params = {});
 
     // Called by the widget hook; public for it alone.
     virtual bool HandleEvent(QEvent* event);
@@ -98,8 +96,6 @@ private:
     bool OwnsWidget = false;
     bool SetUp = false;
     bool AcceptFiles = false;
-    bool HasBkgnd = false;
-    TColor Bkgnd;
 };
 
 // Events of other layers that stand for a message (a device's completion notice, say) are
@@ -107,7 +103,3 @@ private:
 // the message through Dispatch.
 using EventTranslator = bool (*)(const QEvent* event, TMessage& message);
 void AddEventTranslator(QEvent::Type type, EventTranslator translator);
-
-// Posts a message to the window behind widget; nothing happens when the widget is gone by
-// the time it would arrive. Safe to call from any thread while widget is alive.
-void PostWindowMessage(QWidget* widget, const TMessage& message);

@@ -1,14 +1,12 @@
 // The messages, show commands and size types that the program's window classes speak.
 #pragma once
 
+#include <QSize>
 #include <cstdint>
+#include <variant>
 
-// A message as it reaches a window's response table.
-struct TMessage {
-    unsigned Msg = 0;
-    std::uintptr_t WParam = 0;
-    std::intptr_t LParam = 0;
-};
+struct TCtlColor;
+struct TDropData;
 
 // Messages.
 inline constexpr unsigned WM_SIZE = 0x0005;
@@ -19,12 +17,12 @@ inline constexpr unsigned WM_DROPFILES = 0x0233;
 inline constexpr unsigned WM_USER = 0x0400;
 
 // System commands.
-inline constexpr std::uintptr_t SC_RESTORE = 0xF120;
+inline constexpr unsigned SC_RESTORE = 0xF120;
 
 // Size types of WM_SIZE.
-inline constexpr std::uintptr_t SIZE_RESTORED = 0;
-inline constexpr std::uintptr_t SIZE_MINIMIZED = 1;
-inline constexpr std::uintptr_t SIZE_MAXIMIZED = 2;
+inline constexpr unsigned SIZE_RESTORED = 0;
+inline constexpr unsigned SIZE_MINIMIZED = 1;
+inline constexpr unsigned SIZE_MAXIMIZED = 2;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;
@@ -52,7 +50,53 @@ inline constexpr unsigned WS_THICKFRAME = 0x00040000u;
 inline constexpr unsigned WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr unsigned WS_MAXIMIZEBOX = 0x00010000u;
 
-// Notification codes that controls send with WM_COMMAND, in the high word of WParam.
+// Notification codes that controls send with WM_COMMAND.
 inline constexpr unsigned BN_CLICKED = 0;
 inline constexpr unsigned LBN_SELCHANGE = 1;
 inline constexpr unsigned EN_CHANGE = 0x0300;
+
+// What each message carries, as its own type rather than packed into two integers.
+
+// WM_COMMAND: the control or menu item, and the notification code it sends (BN_CLICKED for a
+// click).
+struct TCommandParams {
+    int Id = 0;
+    unsigned Code = BN_CLICKED;
+};
+
+// WM_SIZE: the size type (SIZE_...) and the new client size.
+struct TSizeParams {
+    unsigned SizeType = SIZE_RESTORED;
+    QSize Size;
+};
+
+// A notice that another layer sends a window, such as a device's completion notice: the
+// notice code and the id of the sender.
+struct TNoticeParams {
+    unsigned Code = 0;
+    std::uint32_t Sender = 0;
+};
+
+// A message as it reaches a window's response table. WM_DROPFILES carries its drop and
+// WM_CTLCOLOR the colour request, both owned by the layer that sends the message.
+using TMessageParams = std::variant<std::monostate, TCommandParams, TSizeParams, TNoticeParams,
+                                    TDropData*, TCtlColor*>;
+struct TMessage {
+    unsigned Msg = 0;
+    TMessageParams Params;
+};
+
+inline TMessage CommandMessage(int id, unsigned code = BN_CLICKED) {
+    return TMessage{WM_COMMAND, TCommandParams{id, code}};
+}
+
+// The command of a WM_COMMAND message; null for any other message.
+inline const TCommandParams* CommandOf(const TMessage& message) {
+    return message.Msg == WM_COMMAND ? std::get_if<TCommandParams>(&message.Params) : nullptr;
+}
+
+// True for the click (or the menu choice) of id.
+inline bool IsCommand(const TMessage& message, int id) {
+    const TCommandParams* command = CommandOf(message);
+    return command && command->Id == id && command->Code == BN_CLICKED;
+}

@@ -1,7 +1,6 @@
 // The display strip's picture: the background colour over the whole strip, and the text in
 // the bold Gothic font on an inner rectangle 16 pixels in from the sides and 5 from the top
-// and bottom. Pure drawing; the strip widget calls PaintDisplay from its paint event (or
-// EraseDisplay and DrawDisplayText where erasing is a step of its own).
+// and bottom. Pure drawing; the strip widget calls PaintDisplay from its paint event.
 #pragma once
 
 #include "platform/window/tcolor.h"

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,23 +17,24 @@ class Controls : public TDialog {
 public:
     Controls() : TDialog(nullptr, 1), Edit(this, 104, 6), List(this, 101) {}
     bool Dispatch(TMessage& message) override {
-        if (message.Msg == WM_COMMAND)
-            Commands.push_back(static_cast<unsigned>(message.WParam));
+        if (const TCommandParams* command = CommandOf(message))
+            Commands.push_back({command->Id, command->Code});
         return TDialog::Dispatch(message);
     }
     TEdit Edit;
     TListBox List;
-    std::vector<unsigned> Commands;
+    std::vector<std::pair<int, unsigned>> Commands;
 };
 
-constexpr unsigned EditChanged = EN_CHANGE << 16 | 104;
-constexpr unsigned ListChanged = LBN_SELCHANGE << 16 | 101;
+using CommandList = std::vector<std::pair<int, unsigned>>;
+const CommandList EditChanged{{104, EN_CHANGE}};
+const CommandList ListChanged{{101, LBN_SELCHANGE}};
 
 TEST(TEdit, GivesBackTheBytesItWasGivenUntilTheUserChangesThem) {
     Controls dialog;
     ASSERT_TRUE(dialog.Create());
     dialog.Edit.SetText("\x89\xBC\x8F\xCC"); // Shift-JIS
-    EXPECT_EQ(dialog.Commands, std::vector<unsigned>{EditChanged}) << "the program's change too";
+    EXPECT_EQ(dialog.Commands, EditChanged) << "the program's change too";
     auto* edit = qobject_cast<QLineEdit*>(dialog.ControlWidget(104));
     EXPECT_EQ(edit->text(), QString::fromUtf8("仮称"));
     EXPECT_EQ(dialog.Edit.GetText(), "\x89\xBC\x8F\xCC");
@@ -89,7 +91,7 @@ TEST(TListBox, KeepsBytesAndTellsOnlyTheUsersSelections) {
     EXPECT_TRUE(dialog.Commands.empty()) << "the program's own changes send nothing";
     auto* list = qobject_cast<QListWidget*>(dialog.ControlWidget(101));
     list->item(0)->setSelected(true);
-    EXPECT_EQ(dialog.Commands, std::vector<unsigned>{ListChanged});
+    EXPECT_EQ(dialog.Commands, ListChanged);
     dialog.List.ClearList();
     EXPECT_EQ(dialog.List.GetCount(), 0);
     EXPECT_EQ(dialog.List.GetSelCount(), 0);
