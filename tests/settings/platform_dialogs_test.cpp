@@ -1,10 +1,10 @@
 // The real colour and file dialogs behind the seams, worked inside their own loops: what they
 // open on, what they answer, and the custom colours they are given each time.
-#include "qt_threads.h"
 #include "files.h"
 #include "platform/window/choose_file_dialog.h"
 #include "platform/window/color_dialog.h"
 #include "platform/window/win_types.h"
+#include "qt_threads.h"
 
 #include <QApplication>
 #include <QColorDialog>

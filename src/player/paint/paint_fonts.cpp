@@ -2,7 +2,6 @@
 
 #include "res/font_faces.h"
 
-
 QFont DisplayFont() {
     QFont font(QString::fromUtf8(FontFaces::PGothic));
     font.setPixelSize(12);

@@ -1,8 +1,8 @@
 // The open and save dialogs: the settings record as Qt's dialog takes it, where a dialog
 // starts, and what comes back into the record's buffer.
-#include "qt_threads.h"
 #include "files.h"
 #include "platform/window/file_dialog.h"
+#include "qt_threads.h"
 #include "recorded_file_dialogs.h"
 
 #include <QApplication>
