@@ -11,6 +11,7 @@
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 #include "bench_support.h"
+#include "null_output.h"
 #include "platform/mci/fluid_mci_service.h"
 #include "platform/mci/mci_service.h"
 #include "platform/mci/sequencer_settings.h"
@@ -146,14 +147,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play_bench: %s\n", request.Text.c_str());
         return IDOK;
     });
-    {
-        RegistryKey key;
-        key.Open(SequencerSettingsKeyPath);
-        key.WriteText("AudioDriver", "alsa");
-        key.WriteText("AudioDevice", "null");
-        key.WriteText("SoundFont", Bench::SoundFont);
-        key.Close();
-    }
+    Bench::UseNullOutput();
     {
         MReg reg(SettingsKeyPath);
         reg.WriteNumber("Mode", 1); // Random: the list goes on, song after song

@@ -7,6 +7,7 @@
 //                  plain read of the same bytes.
 // Prints medians, the spread (lowest and highest quarter) and the differences of the medians.
 #include "bench_support.h"
+#include "null_output.h"
 #include "reset_files.h"
 
 #include "platform/mci/fluid_mci_service.h"
@@ -141,24 +142,10 @@ void ReadingResetFiles() {
     }
 }
 
-void Settle() {
-    char home[] = "/tmp/sonavert-bench-XXXXXX";
-    if (::mkdtemp(home) == nullptr)
-        std::exit(1);
-    Folder = home;
-    ::setenv("XDG_CONFIG_HOME", home, 1);
-    RegistryKey key;
-    key.Open(SequencerSettingsKeyPath);
-    key.WriteText("AudioDriver", "alsa");
-    key.WriteText("AudioDevice", "null");
-    key.WriteText("SoundFont", Bench::SoundFont);
-    key.Close();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    Settle();
+    Folder = Bench::SettleOnNullOutput();
     QCoreApplication app(argc, argv);
     const std::string a = Folder + "/band.mid";
     const std::string b = Folder + "/other.mid";

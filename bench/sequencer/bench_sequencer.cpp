@@ -11,6 +11,7 @@
 // Prints medians with quartiles and extremes.
 #include "bench_support.h"
 #include "fluid_end_state.h"
+#include "null_output.h"
 
 #include "platform/mci/fluid_mci_service.h"
 #include "platform/registry/registry_key.h"
@@ -248,24 +249,10 @@ void IdleCpu(const std::string& song) {
     UseOutput("alsa", "null");
 }
 
-void Settle() {
-    char home[] = "/tmp/sonavert-bench-XXXXXX";
-    if (::mkdtemp(home) == nullptr)
-        std::exit(1);
-    Folder = home;
-    ::setenv("XDG_CONFIG_HOME", home, 1);
-    RegistryKey key;
-    key.Open(SequencerSettingsKeyPath);
-    key.WriteText("AudioDriver", "alsa");
-    key.WriteText("AudioDevice", "null");
-    key.WriteText("SoundFont", Bench::SoundFont);
-    key.Close();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    Settle();
+    Folder = Bench::SettleOnNullOutput();
     QCoreApplication app(argc, argv);
     const std::string song = Folder + "/band.mid";
     const std::string tiny = Folder + "/tiny.mid";
