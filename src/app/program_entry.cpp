@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <csignal>
 #include <cstring>
@@ -49,12 +50,18 @@ void CloseMainWindow(TSonavertApp* const* made) {
     TWindow* frame = app->GetMainWindow();
     if (!frame || !frame->GetHandle())
         return;
-    // A box that closing brings up itself (the settings file cannot be written) would wait
-    // for an answer that nobody ending the session gives: it ends like the others.
-    QTimer boxes;
-    QObject::connect(&boxes, &QTimer::timeout, [] { EndModal(QApplication::activeModalWidget()); });
-    boxes.start(50);
-    frame->GetHandle()->close();
+    // A box that comes up from here on would wait for an answer that nobody ending the
+    // session gives: one that closing brings up itself (the settings file cannot be written),
+    // or one of a song that a message posted before the close still starts. Each ends like
+    // the others, until the program does.
+    auto* boxes = new QTimer(QCoreApplication::instance());
+    QObject::connect(boxes, &QTimer::timeout, [] { EndModal(QApplication::activeModalWidget()); });
+    boxes->start(50);
+    const QPointer<QWidget> window = frame->GetHandle();
+    window->close();
+    // A close that was refused leaves the user with the program, and its boxes to answer.
+    if (window && window->isVisible())
+        delete boxes;
 }
 
 } // namespace
