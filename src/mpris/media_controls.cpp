@@ -68,6 +68,7 @@ const char* const Introspection = R"(<node>
   <property name="CanGoPrevious" type="b" access="read"/>
   <property name="CanPlay" type="b" access="read"/>
   <property name="CanPause" type="b" access="read"/>
+  <property name="Position" type="x" access="read"/>
   <property name="CanSeek" type="b" access="read"/>
   <property name="CanControl" type="b" access="read"/>
  </interface>
@@ -153,6 +154,8 @@ bool MediaControls::Start(const QDBusConnection& bus) {
         return false;
     }
     Published = PlayerProperties();
+    Published.remove(QStringLiteral("Position"));
+    TrackClock();
     OnBus = true;
     return true;
 }
@@ -169,6 +172,7 @@ void MediaControls::Watch(int change) {
         }
         return;
     }
+    TrackClock();
     // Told once the command has run its course: a press passes through states (busy, closed
     // between two songs) that nobody needs to hear about.
     if (PublishPending || !OnBus)
@@ -177,11 +181,39 @@ void MediaControls::Watch(int change) {
     QTimer::singleShot(0, this, [this] { Publish(); });
 }
 
+void MediaControls::TrackClock() {
+    if (!Playing(*Player)) {
+        ClockSong = 0;
+        PlayedBefore = 0;
+        Clock.invalidate();
+        return;
+    }
+    if (ClockSong != Player->SongStarts) {
+        ClockSong = Player->SongStarts;
+        PlayedBefore = 0;
+        Clock.start();
+    }
+    if (Paused(*Player) && Clock.isValid()) {
+        PlayedBefore += Clock.nsecsElapsed() / 1000;
+        Clock.invalidate();
+    } else if (!Paused(*Player) && !Clock.isValid()) {
+        Clock.start();
+    }
+}
+
+qint64 MediaControls::Position() const {
+    if (!Player || !Playing(*Player))
+        return 0;
+    return PlayedBefore + (Clock.isValid() ? Clock.nsecsElapsed() / 1000 : 0);
+}
+
 void MediaControls::Publish() {
     PublishPending = false;
     if (!OnBus || !Player)
         return;
-    const QVariantMap now = PlayerProperties();
+    QVariantMap now = PlayerProperties();
+    // Position moves all the time: the desktop asks for it, it is never told.
+    now.remove(QStringLiteral("Position"));
     QVariantMap changed;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         if (Published.value(it.key()) != it.value())
@@ -226,6 +258,7 @@ QVariantMap MediaControls::PlayerProperties() const {
         {QStringLiteral("CanGoPrevious"), ButtonEnabled(player, TSonavertDlgClient::IdPrev)},
         {QStringLiteral("CanPlay"), CanPlay(player)},
         {QStringLiteral("CanPause"), CanPause(player)},
+        {QStringLiteral("Position"), Position()},
         {QStringLiteral("CanSeek"), false},
         {QStringLiteral("CanControl"), true},
     };
