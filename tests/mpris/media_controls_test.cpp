@@ -147,6 +147,20 @@ TEST_P(RefusedWhileStopped, LeavesTheSequencerAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, RefusedWhileStopped, testing::Values("Pause", "Stop", "Previous"));
 
+TEST_F(MediaControlsTest, PlayWhilePlayingIsRefusedAsTheDisabledPlayButton) {
+    MakeList(2);
+    StartWithControls();
+    CallPlayer("Play");
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    ASSERT_FALSE(Enabled(TSonavertDlgClient::IdPlay));
+    EXPECT_EQ(CallPlayer("Play").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(Service.Take().empty()) << "the song neither started again nor stopped";
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
+    EXPECT_TRUE(Enabled(TSonavertDlgClient::IdStop));
+    EXPECT_FALSE(Get(PlayerInterface, "CanPlay").toBool());
+    EXPECT_TRUE(Get(PlayerInterface, "CanPause").toBool());
+}
+
 TEST_F(MediaControlsTest, CanGoPreviousFollowsThePrevButton) {
     MakeList(2);
     StartWithControls();
