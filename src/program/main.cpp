@@ -12,7 +12,24 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+
+namespace {
+
+// Whether the desktop has a session bus: its address in the environment, or the socket the
+// session's bus keeps in the run-time folder. Without one Qt's bus thread is not started.
+bool SessionBusOffered() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && *runtime &&
+           std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     ChooseWindowSystem();
@@ -20,12 +37,15 @@ int main(int argc, char** argv) {
     IntegrateWithDesktop();
     InstallFontSubstitutions();
     RouteSongMessages();
+    // Without a session bus the player plays as ever, without media controls.
     std::unique_ptr<MediaControls> controls;
     return ProgramEntry(argc, argv, [&controls] {
         auto player = std::make_unique<TSonavertDlgClient>(nullptr);
+        if (!SessionBusOffered())
+            return player;
         controls = std::make_unique<MediaControls>(*player);
         // On the bus once the window is up: connecting to the bus costs the start nothing
-        // then. Without a session bus the player plays as ever, without media controls.
+        // then.
         QTimer::singleShot(0, controls.get(),
                            [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
         return player;
