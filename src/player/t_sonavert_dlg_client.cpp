@@ -112,6 +112,7 @@ void TSonavertDlgClient::EvAutoStart() {
 }
 
 void TSonavertDlgClient::CleanupWindow() {
+    Tell(Change::Closing);
     TDialog::CleanupWindow();
     DragAcceptFiles(false);
     if (Midi)
@@ -125,10 +126,17 @@ void TSonavertDlgClient::SetButtons(bool playEnabled, bool playing) {
     StopButton.EnableWindow(playing);
     PauseButton.EnableWindow(playing);
     PrevButton.EnableWindow(Order.CanStepBack() || playing);
+    Tell(Change::State);
+}
+
+void TSonavertDlgClient::Tell(Change change) {
+    if (Watcher)
+        Watcher(change);
 }
 
 void TSonavertDlgClient::SetModeCaption() {
     ModeButton.SetCaption(RandomMode ? Texts::ModeRandom : Texts::ModeNormal);
+    Tell(Change::State);
 }
 
 std::int32_t TSonavertDlgClient::RandomIndex(std::int32_t n) {
@@ -165,6 +173,7 @@ bool TSonavertDlgClient::PlayCurrent() {
         return false;
     }
     Order.Started(n);
+    ++SongStarts;
     RefreshDisplay();
     SetButtons(false, true);
     RefreshCaption();
@@ -263,6 +272,7 @@ void TSonavertDlgClient::CmStop() {
 
 void TSonavertDlgClient::CmPause() {
     Midi->Pause();
+    Tell(Change::State);
 }
 
 void TSonavertDlgClient::CmPlayMode() {
@@ -311,12 +321,16 @@ void TSonavertDlgClient::EvDropFiles(TDropInfo drop) {
         } else if (path[0] == '\0' || !IsMddFile(path)) {
             MessageBox(GetHandle(), Texts::DropIsNotMdd, path, MB_ICONWARNING);
         } else {
-            CmStop();
-            App->CurrentList = std::make_unique<PlayListData>(path);
-            RefreshCaption();
-            History->Clear();
-            CmPlay();
+            OpenList(path);
         }
     }
     drop.DragFinish();
+}
+
+void TSonavertDlgClient::OpenList(const char* path) {
+    CmStop();
+    App->CurrentList = std::make_unique<PlayListData>(path);
+    RefreshCaption();
+    History->Clear();
+    CmPlay();
 }

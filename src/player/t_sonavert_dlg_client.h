@@ -15,6 +15,7 @@
 #include "player/t_od_button.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TMIDI;
@@ -60,6 +61,8 @@ public:
     void EvMciNotify(unsigned code, std::uint32_t deviceId);
     void EvAutoStart();
     void EvDropFiles(TDropInfo drop);
+    // Stops, takes the play list at path (an .mdd file) as the current list and plays it.
+    void OpenList(const char* path);
 
     // The strip's text by the display mode, anew.
     void RefreshDisplay() override;
@@ -89,8 +92,17 @@ public:
     std::int32_t LastIndex = -1;
     bool RandomMode = false;
     std::unique_ptr<Stack> History;
+    // Counts the songs started, so that each start can be told from the one before.
+    std::uint32_t SongStarts = 0;
+
+    // What the player tells its watcher (the desktop's media controls): the state moved
+    // (a song started, paused, stopped; the mode or a button changed), or the window is
+    // going away and the player with it.
+    enum class Change { State, Closing };
+    std::function<void(Change)> Watcher;
 
 private:
+    void Tell(Change change);
     // Starts the song at NextIndex and chooses the one after it; false when nothing plays.
     bool PlayCurrent();
     void SetModeCaption();

@@ -1,15 +1,35 @@
 // The sonavert program: the window system, Qt, the desktop's name for it and Qt's Japanese
 // texts, the fonts, the song messages' route to message boxes, then the program's start with
-// the player it makes.
+// the player it makes and the desktop's media controls on it.
 #include "app/desktop_integration.h"
 #include "app/program_entry.h"
 #include "app/song_message_route.h"
+#include "mpris/media_controls.h"
 #include "platform/window/fonts.h"
 #include "platform/window/window_system.h"
 #include "player/t_sonavert_dlg_client.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+
+namespace {
+
+// Whether the desktop has a session bus: its address in the environment, or the socket the
+// session's bus keeps in the run-time folder. Without one Qt's bus thread is not started.
+bool SessionBusOffered() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && *runtime &&
+           std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     ChooseWindowSystem();
@@ -17,5 +37,17 @@ int main(int argc, char** argv) {
     IntegrateWithDesktop();
     InstallFontSubstitutions();
     RouteSongMessages();
-    return ProgramEntry(argc, argv, [] { return std::make_unique<TSonavertDlgClient>(nullptr); });
+    // Without a session bus the player plays as ever, without media controls.
+    std::unique_ptr<MediaControls> controls;
+    return ProgramEntry(argc, argv, [&controls] {
+        auto player = std::make_unique<TSonavertDlgClient>(nullptr);
+        if (!SessionBusOffered())
+            return player;
+        controls = std::make_unique<MediaControls>(*player);
+        // On the bus once the window is up: connecting to the bus costs the start nothing
+        // then.
+        QTimer::singleShot(0, controls.get(),
+                           [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
+        return player;
+    });
 }

@@ -1,0 +1,322 @@
+#include "mpris/media_controls.h"
+
+#include "app/program_entry.h"
+#include "app/t_sonavert_app.h"
+#include "platform/shell/file_name.h"
+#include "platform/text/display_text.h"
+#include "player/t_sonavert_dlg_client.h"
+#include "sequencer/t_midi.h"
+#include "songs/play_list_data.h"
+
+#include <QApplication>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <string>
+
+namespace {
+
+const QString RootInterface = QStringLiteral("org.mpris.MediaPlayer2");
+const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString UnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+
+const char* const Introspection = R"(<node>
+ <interface name="org.freedesktop.DBus.Introspectable">
+  <method name="Introspect"><arg name="xml" type="s" direction="out"/></method>
+ </interface>
+ <interface name="org.freedesktop.DBus.Properties">
+  <method name="Get"><arg name="interface" type="s" direction="in"/><arg name="name" type="s" direction="in"/><arg name="value" type="v" direction="out"/></method>
+  <method name="GetAll"><arg name="interface" type="s" direction="in"/><arg name="properties" type="a{sv}" direction="out"/></method>
+  <method name="Set"><arg name="interface" type="s" direction="in"/><arg name="name" type="s" direction="in"/><arg name="value" type="v" direction="in"/></method>
+  <signal name="PropertiesChanged"><arg name="interface" type="s"/><arg name="changed" type="a{sv}"/><arg name="invalidated" type="as"/></signal>
+ </interface>
+ <interface name="org.mpris.MediaPlayer2">
+  <method name="Raise"/>
+  <method name="Quit"/>
+  <property name="CanQuit" type="b" access="read"/>
+  <property name="CanRaise" type="b" access="read"/>
+  <property name="HasTrackList" type="b" access="read"/>
+  <property name="Identity" type="s" access="read"/>
+  <property name="DesktopEntry" type="s" access="read"/>
+  <property name="SupportedUriSchemes" type="as" access="read"/>
+  <property name="SupportedMimeTypes" type="as" access="read"/>
+ </interface>
+ <interface name="org.mpris.MediaPlayer2.Player">
+  <method name="Next"/>
+  <method name="Previous"/>
+  <method name="Pause"/>
+  <method name="PlayPause"/>
+  <method name="Stop"/>
+  <method name="Play"/>
+  <method name="Seek"><arg name="offset" type="x" direction="in"/></method>
+  <method name="SetPosition"><arg name="track" type="o" direction="in"/><arg name="position" type="x" direction="in"/></method>
+  <method name="OpenUri"><arg name="uri" type="s" direction="in"/></method>
+  <signal name="Seeked"><arg name="position" type="x"/></signal>
+  <property name="PlaybackStatus" type="s" access="read"/>
+  <property name="LoopStatus" type="s" access="read"/>
+  <property name="Rate" type="d" access="read"/>
+  <property name="MinimumRate" type="d" access="read"/>
+  <property name="MaximumRate" type="d" access="read"/>
+  <property name="Shuffle" type="b" access="readwrite"/>
+  <property name="Metadata" type="a{sv}" access="read"/>
+  <property name="CanGoNext" type="b" access="read"/>
+  <property name="CanGoPrevious" type="b" access="read"/>
+  <property name="CanPlay" type="b" access="read"/>
+  <property name="CanPause" type="b" access="read"/>
+  <property name="Position" type="x" access="read"/>
+  <property name="CanSeek" type="b" access="read"/>
+  <property name="CanControl" type="b" access="read"/>
+ </interface>
+</node>
+)";
+
+bool ButtonEnabled(const TSonavertDlgClient& player, int id) {
+    const QWidget* button = player.ControlWidget(id);
+    return button && button->isEnabled();
+}
+
+bool Playing(const TSonavertDlgClient& player) {
+    return player.Midi && player.Midi->IsOpen;
+}
+
+bool Paused(const TSonavertDlgClient& player) {
+    return Playing(player) && player.Midi->IsPaused;
+}
+
+// Play resumes a paused song as the Pause button does, else starts as the Play button does.
+bool CanPlay(const TSonavertDlgClient& player) {
+    if (Paused(player))
+        return ButtonEnabled(player, TSonavertDlgClient::IdPause);
+    return ButtonEnabled(player, TSonavertDlgClient::IdPlay);
+}
+
+bool CanPause(const TSonavertDlgClient& player) {
+    return Playing(player) && ButtonEnabled(player, TSonavertDlgClient::IdPause);
+}
+
+QVariantMap Metadata(const TSonavertDlgClient& player) {
+    QVariantMap data;
+    if (!Playing(player)) {
+        data.insert(
+            QStringLiteral("mpris:trackid"),
+            QVariant::fromValue(QDBusObjectPath("/org/mpris/MediaPlayer2/TrackList/NoTrack")));
+        return data;
+    }
+    data.insert(
+        QStringLiteral("mpris:trackid"),
+        QVariant::fromValue(QDBusObjectPath(
+            QStringLiteral("/io/github/sonavert/Sonavert/song/%1").arg(player.SongStarts))));
+    // The title as the strip shows it: decoded by itself, perhaps Shift-JIS.
+    const char* title =
+        player.CurrentTitle[0] ? player.CurrentTitle : FileNamePart(player.CurrentPath);
+    data.insert(QStringLiteral("xesam:title"), QString::fromStdString(JoinedText({title})));
+    if (player.App) {
+        const std::string file = player.App->SongFile(player.CurrentPath);
+        data.insert(
+            QStringLiteral("xesam:url"),
+            QUrl::fromLocalFile(QString::fromStdString(JoinedText({file.c_str()}))).toString());
+        data.insert(QStringLiteral("xesam:album"),
+                    QString::fromStdString(JoinedText({player.App->CurrentList->GetTitle()})));
+    }
+    return data;
+}
+
+} // namespace
+
+MediaControls::MediaControls(TSonavertDlgClient& player) : Player(&player) {
+    Player->Watcher = [this](TSonavertDlgClient::Change change) {
+        Watch(change == TSonavertDlgClient::Change::Closing ? 1 : 0);
+    };
+}
+
+MediaControls::~MediaControls() {
+    if (Player)
+        Player->Watcher = nullptr;
+    if (OnBus) {
+        Bus.unregisterObject(QString::fromLatin1(ObjectPath));
+        Bus.unregisterService(QString::fromLatin1(BusName));
+    }
+}
+
+bool MediaControls::Start(const QDBusConnection& bus) {
+    if (OnBus || !Player || !bus.isConnected())
+        return OnBus;
+    Bus = bus;
+    if (!Bus.registerService(QString::fromLatin1(BusName)))
+        return false;
+    if (!Bus.registerVirtualObject(QString::fromLatin1(ObjectPath), this)) {
+        Bus.unregisterService(QString::fromLatin1(BusName));
+        return false;
+    }
+    Published = PlayerProperties();
+    Published.remove(QStringLiteral("Position"));
+    TrackClock();
+    OnBus = true;
+    return true;
+}
+
+void MediaControls::Watch(int change) {
+    if (change == 1) {
+        // The player is going: the controls stay on the bus with nothing to control.
+        Player->Watcher = nullptr;
+        Player = nullptr;
+        if (OnBus) {
+            Bus.unregisterObject(QString::fromLatin1(ObjectPath));
+            Bus.unregisterService(QString::fromLatin1(BusName));
+            OnBus = false;
+        }
+        return;
+    }
+    TrackClock();
+    // Told once the command has run its course: a press passes through states (busy, closed
+    // between two songs) that nobody needs to hear about.
+    if (PublishPending || !OnBus)
+        return;
+    PublishPending = true;
+    QTimer::singleShot(0, this, [this] { Publish(); });
+}
+
+void MediaControls::TrackClock() {
+    if (!Playing(*Player)) {
+        ClockSong = 0;
+        PlayedBefore = 0;
+        Clock.invalidate();
+        return;
+    }
+    if (ClockSong != Player->SongStarts) {
+        ClockSong = Player->SongStarts;
+        PlayedBefore = 0;
+        Clock.start();
+    }
+    if (Paused(*Player) && Clock.isValid()) {
+        PlayedBefore += Clock.nsecsElapsed() / 1000;
+        Clock.invalidate();
+    } else if (!Paused(*Player) && !Clock.isValid()) {
+        Clock.start();
+    }
+}
+
+qint64 MediaControls::Position() const {
+    if (!Player || !Playing(*Player))
+        return 0;
+    return PlayedBefore + (Clock.isValid() ? Clock.nsecsElapsed() / 1000 : 0);
+}
+
+void MediaControls::Publish() {
+    PublishPending = false;
+    if (!OnBus || !Player)
+        return;
+    QVariantMap now = PlayerProperties();
+    // Position moves all the time: the desktop asks for it, it is never told.
+    now.remove(QStringLiteral("Position"));
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (Published.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    Published = now;
+    if (changed.isEmpty())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(ObjectPath), PropertiesInterface, QStringLiteral("PropertiesChanged"));
+    signal << PlayerInterface << changed << QStringList();
+    Bus.send(signal);
+}
+
+QVariantMap MediaControls::RootProperties() const {
+    return {
+        {QStringLiteral("CanQuit"), true},
+        {QStringLiteral("CanRaise"), true},
+        {QStringLiteral("HasTrackList"), false},
+        {QStringLiteral("Identity"), QStringLiteral("Sonavert")},
+        {QStringLiteral("DesktopEntry"), QStringLiteral(SONAVERT_APP_ID)},
+        {QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")}},
+        {QStringLiteral("SupportedMimeTypes"), QStringList{QStringLiteral(SONAVERT_LIST_TYPE)}},
+    };
+}
+
+QVariantMap MediaControls::PlayerProperties() const {
+    if (!Player)
+        return {};
+    const TSonavertDlgClient& player = *Player;
+    return {
+        {QStringLiteral("PlaybackStatus"), Paused(player)    ? QStringLiteral("Paused")
+                                           : Playing(player) ? QStringLiteral("Playing")
+                                                             : QStringLiteral("Stopped")},
+        {QStringLiteral("LoopStatus"), QStringLiteral("None")},
+        {QStringLiteral("Rate"), 1.0},
+        {QStringLiteral("MinimumRate"), 1.0},
+        {QStringLiteral("MaximumRate"), 1.0},
+        {QStringLiteral("Shuffle"), player.RandomMode},
+        {QStringLiteral("Metadata"), Metadata(player)},
+        {QStringLiteral("CanGoNext"), ButtonEnabled(player, TSonavertDlgClient::IdNext)},
+        {QStringLiteral("CanGoPrevious"), ButtonEnabled(player, TSonavertDlgClient::IdPrev)},
+        {QStringLiteral("CanPlay"), CanPlay(player)},
+        {QStringLiteral("CanPause"), CanPause(player)},
+        {QStringLiteral("Position"), Position()},
+        {QStringLiteral("CanSeek"), false},
+        {QStringLiteral("CanControl"), true},
+    };
+}
+
+QString MediaControls::introspect(const QString& path) const {
+    // Only the object itself: Qt adds the nodes above it.
+    if (path != QLatin1String(ObjectPath))
+        return {};
+    QString xml = QString::fromLatin1(Introspection);
+    // Qt wraps what this answers in a node of its own.
+    xml.remove(QStringLiteral("<node>\n")).remove(QStringLiteral("</node>\n"));
+    return xml;
+}
+
+bool MediaControls::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+    if (message.path() != QLatin1String(ObjectPath))
+        return false;
+    // Every call is carried out on the player's own thread, and the answer sent from there.
+    if (QThread::currentThread() != thread())
+        QMetaObject::invokeMethod(
+            this, [this, message] { Handle(message); }, Qt::QueuedConnection);
+    else
+        Handle(message);
+    return true;
+}
+
+void MediaControls::Handle(const QDBusMessage& message) {
+    const QString interface = message.interface();
+    const QString member = message.member();
+    if (interface == PropertiesInterface) {
+        HandleProperties(message);
+        return;
+    }
+    if (interface == IntrospectableInterface && member == QLatin1String("Introspect")) {
+        Bus.send(message.createReply(QString::fromLatin1(Introspection)));
+        return;
+    }
+    if ((interface.isEmpty() || interface == RootInterface) &&
+        (member == QLatin1String("Raise") || member == QLatin1String("Quit"))) {
+        Bus.send(message.createReply());
+        if (!Player || !Player->App)
+            return;
+        TSonavertApp* app = Player->App;
+        if (member == QLatin1String("Raise")) {
+            ComeForward(*app);
+        } else {
+            // As the close box: the settings are written as the window closes. A dialog that
+            // is open keeps the player, as it keeps the close box from closing it.
+            QTimer::singleShot(0, this, [app] {
+                TWindow* frame = app->GetMainWindow();
+                if (!QApplication::activeModalWidget() && frame && frame->GetHandle())
+                    frame->GetHandle()->close();
+            });
+        }
+        return;
+    }
+    if ((interface.isEmpty() || interface == PlayerInterface) && RunPlayerMethod(message))
+        return;
+    Bus.send(message.createErrorReply(UnknownMethod, QStringLiteral("No such method: ") + member));
+}

@@ -1,0 +1,60 @@
+// The desktop's media controls: the player on the session bus as an MPRIS 2 media player, so
+// that media keys, panels and playerctl can start, pause, stop and skip songs and show the
+// song playing. It works the player only through the commands its buttons give, and refuses
+// what a disabled button would refuse; it follows the player's state through its watcher.
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QVariantMap>
+#include <cstdint>
+
+class TSonavertDlgClient;
+
+class MediaControls : public QDBusVirtualObject {
+public:
+    static constexpr const char* BusName = "org.mpris.MediaPlayer2.sonavert";
+    static constexpr const char* ObjectPath = "/org/mpris/MediaPlayer2";
+
+    // Watches player from now on; nothing is on the bus before Start.
+    explicit MediaControls(TSonavertDlgClient& player);
+    ~MediaControls() override;
+    MediaControls(const MediaControls&) = delete;
+    MediaControls& operator=(const MediaControls&) = delete;
+
+    // Takes the bus name and puts the object on the bus. False, and nothing on the bus, when
+    // there is no bus or another player holds the name already.
+    bool Start(const QDBusConnection& bus);
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+    // The properties of each interface as they are now.
+    QVariantMap RootProperties() const;
+    QVariantMap PlayerProperties() const;
+
+private:
+    void Handle(const QDBusMessage& message);
+    void HandleProperties(const QDBusMessage& message);
+    // Runs a player method; false when the interface has no such method.
+    bool RunPlayerMethod(const QDBusMessage& message);
+    void Watch(int change);
+    // Follows the song's start, pause and resumption, for Position.
+    void TrackClock();
+    // Microseconds into the song playing now; 0 when none.
+    qint64 Position() const;
+    // Sends PropertiesChanged for what changed since the last time.
+    void Publish();
+
+    TSonavertDlgClient* Player;
+    QDBusConnection Bus{QString()};
+    bool OnBus = false;
+    bool PublishPending = false;
+    QVariantMap Published;
+    // The song's playing time: what it had played before its last resumption, and the
+    // clock running since then (invalid while paused or stopped).
+    std::uint32_t ClockSong = 0;
+    qint64 PlayedBefore = 0;
+    QElapsedTimer Clock;
+};

@@ -1,0 +1,285 @@
+// The media controls against the real player: each property and method as the desktop sees
+// it on the bus, the signals of every change, and the calls that a disabled button refuses.
+#include "media_controls_fixture.h"
+
+#include <QUrl>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Shift-JIS for "夜の歌" (night song), as a list made on Windows holds it.
+const std::string NightSongSjis = "\x96\xe9\x82\xcc\x89\xcc";
+
+TEST_F(MediaControlsTest, RootPropertiesNameTheProgram) {
+    MakeList(1);
+    StartWithControls();
+    EXPECT_EQ(Get(RootInterface, "Identity").toString(), QStringLiteral("Sonavert"));
+    EXPECT_EQ(Get(RootInterface, "DesktopEntry").toString(),
+              QStringLiteral("io.github.sonavert.Sonavert"));
+    EXPECT_TRUE(Get(RootInterface, "CanQuit").toBool());
+    EXPECT_TRUE(Get(RootInterface, "CanRaise").toBool());
+    EXPECT_FALSE(Get(RootInterface, "HasTrackList").toBool());
+    EXPECT_EQ(Get(RootInterface, "SupportedUriSchemes").toStringList(), QStringList{"file"});
+    EXPECT_EQ(Get(RootInterface, "SupportedMimeTypes").toStringList(),
+              QStringList{"application/x-sonavert-playlist"});
+}
+
+TEST_F(MediaControlsTest, OnlyTheFirstPlayerTakesTheName) {
+    MakeList(1);
+    StartWithControls();
+    QDBusConnection other = Bus.Connect(QStringLiteral("second"));
+    MediaControls second(Player());
+    EXPECT_FALSE(second.Start(other));
+    // The first keeps answering.
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+}
+
+TEST_F(MediaControlsTest, WithoutABusThePlayerPlaysAsEver) {
+    MakeList(2);
+    Start();
+    MediaControls controls(Player());
+    EXPECT_FALSE(controls.Start(QDBusConnection(QStringLiteral("no such bus"))));
+    Press(TSonavertDlgClient::IdPlay);
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    EXPECT_TRUE(Player().Midi->IsOpen);
+}
+
+TEST_F(MediaControlsTest, StoppedPlayerOffersPlayOnly) {
+    MakeList(2);
+    StartWithControls();
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(Get(PlayerInterface, "CanPlay").toBool());
+    EXPECT_FALSE(Get(PlayerInterface, "CanPause").toBool());
+    EXPECT_FALSE(Get(PlayerInterface, "CanSeek").toBool());
+    EXPECT_TRUE(Get(PlayerInterface, "CanControl").toBool());
+    EXPECT_EQ(Get(PlayerInterface, "LoopStatus").toString(), QStringLiteral("None"));
+    EXPECT_EQ(TrackId(Metadata()), QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+    EXPECT_FALSE(Metadata().contains(QStringLiteral("xesam:title")));
+}
+
+TEST_F(MediaControlsTest, PlayStartsTheListAndTellsTheSong) {
+    MakeList(2);
+    StartWithControls();
+    EXPECT_EQ(CallPlayer("Play").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
+    EXPECT_TRUE(Get(PlayerInterface, "CanPause").toBool());
+    EXPECT_FALSE(Get(PlayerInterface, "CanPlay").toBool());
+    const QVariantMap metadata = Metadata();
+    EXPECT_EQ(metadata.value("xesam:title").toString(), QStringLiteral("Song 0"));
+    EXPECT_EQ(metadata.value("xesam:url").toString(),
+              QUrl::fromLocalFile(QString::fromStdString(Songs[0])).toString());
+    EXPECT_EQ(metadata.value("xesam:album").toString(), QStringLiteral("Rock"));
+    EXPECT_TRUE(TrackId(metadata).startsWith("/io/github/sonavert/Sonavert/song/"));
+
+    const std::vector<QVariant> told = Told("PlaybackStatus");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].toString(), QStringLiteral("Playing"));
+    ASSERT_EQ(Told("Metadata").size(), 1u);
+    EXPECT_EQ(Map(Told("Metadata")[0]).value("xesam:title").toString(), QStringLiteral("Song 0"));
+}
+
+TEST_F(MediaControlsTest, PauseAndPlayPauseTurnAsThePauseButton) {
+    MakeList(2);
+    StartWithControls();
+    CallPlayer("Play");
+    Service.Take();
+    CallPlayer("Pause");
+    EXPECT_EQ(Status(), QStringLiteral("Paused"));
+    EXPECT_TRUE(Get(PlayerInterface, "CanPlay").toBool());
+    CallPlayer("Pause"); // already paused: nothing
+    EXPECT_EQ(Status(), QStringLiteral("Paused"));
+    CallPlayer("Play");
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
+    CallPlayer("PlayPause");
+    EXPECT_EQ(Status(), QStringLiteral("Paused"));
+    CallPlayer("PlayPause");
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
+    EXPECT_TRUE(Started().empty()) << "the song went on, not again";
+    std::vector<QString> statuses;
+    for (const QVariant& v : Told("PlaybackStatus"))
+        statuses.push_back(v.toString());
+    EXPECT_EQ(statuses,
+              (std::vector<QString>{"Playing", "Paused", "Playing", "Paused", "Playing"}));
+}
+
+TEST_F(MediaControlsTest, NextAndPreviousChangeTheSongAndItsId) {
+    MakeList(3);
+    StartWithControls();
+    CallPlayer("Play");
+    const QString first = TrackId(Metadata());
+    CallPlayer("Next");
+    EXPECT_EQ(Started(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Metadata().value("xesam:title").toString(), QStringLiteral("Song 1"));
+    const QString second = TrackId(Metadata());
+    EXPECT_NE(first, second);
+    CallPlayer("Previous");
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    EXPECT_NE(TrackId(Metadata()), second);
+    EXPECT_NE(TrackId(Metadata()), first) << "a new start is a new id, also of the same song";
+}
+
+TEST_F(MediaControlsTest, StopEndsPlaybackAndIsThenRefused) {
+    MakeList(2);
+    StartWithControls();
+    CallPlayer("Play");
+    CallPlayer("Stop");
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+    EXPECT_FALSE(Player().Midi->IsOpen);
+    Service.Take();
+    EXPECT_EQ(CallPlayer("Stop").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(Service.Take().empty()) << "the Stop button is disabled";
+}
+
+// Each call whose button is disabled while nothing plays leaves the sequencer alone.
+class RefusedWhileStopped : public MediaControlsTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedWhileStopped, LeavesTheSequencerAlone) {
+    MakeList(2);
+    StartWithControls();
+    Service.Take();
+    EXPECT_EQ(CallPlayer(GetParam()).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(Service.Take().empty());
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, RefusedWhileStopped, testing::Values("Pause", "Stop", "Previous"));
+
+TEST_F(MediaControlsTest, PlayWhilePlayingIsRefusedAsTheDisabledPlayButton) {
+    MakeList(2);
+    StartWithControls();
+    CallPlayer("Play");
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    ASSERT_FALSE(Enabled(TSonavertDlgClient::IdPlay));
+    EXPECT_EQ(CallPlayer("Play").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(Service.Take().empty()) << "the song neither started again nor stopped";
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
+    EXPECT_TRUE(Enabled(TSonavertDlgClient::IdStop));
+    EXPECT_FALSE(Get(PlayerInterface, "CanPlay").toBool());
+    EXPECT_TRUE(Get(PlayerInterface, "CanPause").toBool());
+}
+
+TEST_F(MediaControlsTest, CanGoPreviousFollowsThePrevButton) {
+    MakeList(2);
+    StartWithControls();
+    EXPECT_FALSE(Get(PlayerInterface, "CanGoPrevious").toBool());
+    EXPECT_TRUE(Get(PlayerInterface, "CanGoNext").toBool());
+    CallPlayer("Play");
+    EXPECT_TRUE(Get(PlayerInterface, "CanGoPrevious").toBool());
+    EXPECT_EQ(Get(PlayerInterface, "CanGoPrevious").toBool(), Enabled(TSonavertDlgClient::IdPrev));
+    EXPECT_FALSE(Told("CanGoPrevious").empty());
+}
+
+TEST_F(MediaControlsTest, PlayWithoutAListFileIsRefusedWithTheBox) {
+    MakeList(2, false);
+    StartWithControls();
+    Boxes.Answers.push_back(IDOK);
+    CallPlayer("Play");
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+}
+
+TEST_F(MediaControlsTest, ShuffleIsTheRandomMode) {
+    MakeList(2);
+    StartWithControls();
+    EXPECT_FALSE(Get(PlayerInterface, "Shuffle").toBool());
+    EXPECT_EQ(Set(PlayerInterface, "Shuffle", true).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(Player().RandomMode);
+    EXPECT_TRUE(Get(PlayerInterface, "Shuffle").toBool());
+    ASSERT_EQ(Told("Shuffle").size(), 1u);
+    EXPECT_TRUE(Told("Shuffle")[0].toBool());
+    Press(TSonavertDlgClient::IdPlayMode);
+    EXPECT_FALSE(Get(PlayerInterface, "Shuffle").toBool());
+    EXPECT_EQ(Told("Shuffle").size(), 2u) << "the button's change is told too";
+    EXPECT_EQ(Set(PlayerInterface, "Shuffle", QStringLiteral("yes")).type(),
+              QDBusMessage::ErrorMessage);
+    EXPECT_FALSE(Player().RandomMode);
+}
+
+TEST_F(MediaControlsTest, ReadOnlyAndUnknownPropertiesAreErrors) {
+    MakeList(1);
+    StartWithControls();
+    EXPECT_EQ(Set(PlayerInterface, "PlaybackStatus", QStringLiteral("Playing")).type(),
+              QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Set(RootInterface, "Identity", QStringLiteral("x")).type(),
+              QDBusMessage::ErrorMessage);
+    const QDBusMessage unknown =
+        Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+             {PlayerInterface, QStringLiteral("Volume2")});
+    EXPECT_EQ(unknown.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+}
+
+TEST_F(MediaControlsTest, GetAllAnswersEveryProperty) {
+    MakeList(1);
+    StartWithControls();
+    const QDBusMessage reply = Call(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                    QStringLiteral("GetAll"), {PlayerInterface});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    const QVariantMap all = Map(reply.arguments().value(0));
+    for (const char* name :
+         {"PlaybackStatus", "LoopStatus", "Rate", "Shuffle", "Metadata", "CanGoNext",
+          "CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"})
+        EXPECT_TRUE(all.contains(QLatin1String(name))) << name;
+}
+
+TEST_F(MediaControlsTest, TitleOfAWindowsSongIsDecoded) {
+    Song("night.mid", NightSongSjis);
+    PlayListData list;
+    list.SetTitle(NightSongSjis.c_str());
+    list.Add(Dir.File("night.mid").c_str());
+    ListPath = Dir.File("night.mdd");
+    std::strcpy(list.FileName, ListPath.c_str());
+    ASSERT_TRUE(list.Save());
+    std::strcpy(StartListName, ListPath.c_str());
+    StartWithControls();
+    CallPlayer("Play");
+    const QVariantMap metadata = Metadata();
+    EXPECT_EQ(metadata.value("xesam:title").toString(), QString::fromUtf8("夜の歌"));
+    EXPECT_EQ(metadata.value("xesam:album").toString(), QString::fromUtf8("夜の歌"));
+}
+
+TEST_F(MediaControlsTest, OpenUriPlaysAListAsADrop) {
+    MakeList(2, false);
+    StartWithControls();
+    const QString url = QUrl::fromLocalFile(QString::fromStdString(ListPath)).toString();
+    EXPECT_EQ(Call(PlayerInterface, "OpenUri", {url}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    EXPECT_STREQ(App->CurrentList->FileName, ListPath.c_str());
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
+}
+
+TEST_F(MediaControlsTest, OpenUriRefusesWhatIsNotALocalList) {
+    MakeList(2);
+    StartWithControls();
+    const QString song = QUrl::fromLocalFile(QString::fromStdString(Songs[0])).toString();
+    for (const QString& uri : {song, QStringLiteral("http://example.com/a.mdd"), QString()}) {
+        EXPECT_EQ(Call(PlayerInterface, "OpenUri", {uri}).type(), QDBusMessage::ErrorMessage)
+            << uri.toStdString();
+    }
+    EXPECT_TRUE(Started().empty());
+    EXPECT_STREQ(App->CurrentList->FileName, ListPath.c_str());
+}
+
+TEST_F(MediaControlsTest, QuitClosesAsTheCloseBoxAndWritesTheSettings) {
+    MakeList(2);
+    StartWithControls();
+    Set(PlayerInterface, "Shuffle", true);
+    EXPECT_EQ(Call(RootInterface, "Quit").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(
+        WaitFor([this] { return !Frame().GetHandle() || !Frame().GetHandle()->isVisible(); }));
+    MReg reg(SettingsKeyPath);
+    EXPECT_EQ(reg.ReadNumber("Mode"), 1u);
+}
+
+TEST_F(MediaControlsTest, RaiseShowsTheWindow) {
+    MakeList(1);
+    StartWithControls();
+    Frame().ShowWindow(SW_MINIMIZE);
+    EXPECT_EQ(Call(RootInterface, "Raise").type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(Frame().IsIconic());
+}
+
+} // namespace
