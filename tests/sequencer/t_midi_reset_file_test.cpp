@@ -1,9 +1,7 @@
 // TMIDI sending the reset file on a recording stand-in of the service: the file's messages
 // in order on the MIDI output, read anew each time, and a file that cannot be used told once.
-#include "sequencer/t_midi.h"
+#include "t_midi_fixture.h"
 
-#include "platform/window/message_box.h"
-#include "recording_mci_service.h"
 #include "reset_files.h"
 
 #include "files.h"
@@ -17,23 +15,8 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class TMidiResetFileTest : public ::testing::Test {
+class TMidiResetFileTest : public TMidiFixture {
 protected:
-    void SetUp() override {
-        Service.Window = &Window;
-        SetMciService(&Service);
-        SetMessageBoxHandler([this](const MessageBoxRequest& request) {
-            Boxes.push_back(request);
-            return IDOK;
-        });
-        Midi = std::make_unique<TMIDI>(&Window);
-    }
-    void TearDown() override {
-        Midi.reset();
-        SetMessageBoxHandler({});
-        SetMciService(nullptr);
-    }
-
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = Dir.File(name);
         WriteBytes(path, bytes);
@@ -41,10 +24,6 @@ protected:
     }
 
     TempDir Dir;
-    QWidget Window;
-    RecordingMciService Service;
-    std::vector<MessageBoxRequest> Boxes;
-    std::unique_ptr<TMIDI> Midi;
 };
 
 TEST_F(TMidiResetFileTest, SendsEachMessageInFileOrderOnTheOutput) {

@@ -1,9 +1,6 @@
 // TMIDI against a recording stand-in of the service: each operation sends exactly its
 // commands, in order, and keeps its fields as the player controller relies on.
-#include "sequencer/t_midi.h"
-
-#include "platform/window/message_box.h"
-#include "recording_mci_service.h"
+#include "t_midi_fixture.h"
 
 #include "files.h"
 
@@ -18,23 +15,8 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class TMidiTest : public ::testing::Test {
+class TMidiTest : public TMidiFixture {
 protected:
-    void SetUp() override {
-        Service.Window = &Window;
-        SetMciService(&Service);
-        SetMessageBoxHandler([this](const MessageBoxRequest& request) {
-            Boxes.push_back(request);
-            return IDOK;
-        });
-        Midi = std::make_unique<TMIDI>(&Window);
-    }
-    void TearDown() override {
-        Midi.reset();
-        SetMessageBoxHandler({});
-        SetMciService(nullptr);
-    }
-
     // Opens /songs/a.mid as device 7 and forgets the calls.
     void StartSong() {
         ASSERT_TRUE(Midi->PlayFile("/songs/a.mid"));
@@ -48,11 +30,6 @@ protected:
         EXPECT_EQ(Boxes[0].Caption, caption);
         EXPECT_EQ(Boxes[0].Style, MB_ICONWARNING);
     }
-
-    QWidget Window;
-    RecordingMciService Service;
-    std::vector<MessageBoxRequest> Boxes;
-    std::unique_ptr<TMIDI> Midi;
 };
 
 TEST_F(TMidiTest, StartsClosedWithEmptyBuffersAndNoCalls) {
