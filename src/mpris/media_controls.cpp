@@ -1,5 +1,7 @@
 #include "mpris/media_controls.h"
 
+#include "mpris/mpris_names.h"
+
 #include "app/program_entry.h"
 #include "app/t_sonavert_app.h"
 #include "platform/shell/file_name.h"
@@ -19,8 +21,8 @@
 
 namespace {
 
-const QString RootInterface = QStringLiteral("org.mpris.MediaPlayer2");
-const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+using MprisNames::PlayerInterface;
+using MprisNames::RootInterface;
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 const QString UnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");

@@ -1,6 +1,8 @@
 // The media controls' player methods and the Properties interface.
 #include "mpris/media_controls.h"
 
+#include "mpris/mpris_names.h"
+
 #include "platform/shell/file_name.h"
 #include "platform/text/max_path.h"
 #include "player/t_sonavert_dlg_client.h"
@@ -15,8 +17,8 @@
 
 namespace {
 
-const QString RootInterface = QStringLiteral("org.mpris.MediaPlayer2");
-const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+using MprisNames::PlayerInterface;
+using MprisNames::RootInterface;
 const QString InvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString UnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
 const QString ReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
