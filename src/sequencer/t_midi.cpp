@@ -89,6 +89,16 @@ void TMIDI::Close() {
     CurrentMciService().Close(DeviceId);
 }
 
+bool TMIDI::GetTimes(MciSongTimes& times) const {
+    if (!IsOpen)
+        return false;
+    MciSongTimes asked;
+    if (CurrentMciService().GetTimes(DeviceId, asked) != MCIERR_NONE)
+        return false;
+    times = asked;
+    return true;
+}
+
 bool TMIDI::Pause() {
     const bool wasPaused = IsPaused;
     if (wasPaused)

@@ -48,6 +48,10 @@ public:
     // in a warning box, once in the life of this device (so once a run), never once a song.
     virtual void SendResetFile(const char* path);
 
+    // The open song's length and how far it has played, in microseconds (the point holds
+    // while paused). False, times left alone, with no song open or none the service can time.
+    bool GetTimes(MciSongTimes& times) const;
+
     // The song's title (or file name) read from path into TitleBuffer; empty when the file
     // cannot be read. Valid until the next call.
     const char* GetSongTitle(const char* path);

@@ -23,6 +23,8 @@ public:
     MciDeviceId NextId = 7;
     MciError OutputOpenResult = MCIERR_NONE;
     MidiOutHandle OutputHandle = 3;
+    MciSongTimes Times;                 // what GetTimes answers
+    MciError TimesResult = MCIERR_NONE; // and with what code
 
     MciError Open(const char* deviceType, const char* element, MciDeviceId& deviceId) override {
         Calls.push_back(std::string("open ") + deviceType + " " + element);
@@ -42,6 +44,11 @@ public:
     MciError Close(MciDeviceId deviceId) override {
         Calls.push_back("close " + std::to_string(deviceId));
         return MCIERR_NONE;
+    }
+    // Not recorded: the display and the media controls ask for it at any time.
+    MciError GetTimes(MciDeviceId, MciSongTimes& times) override {
+        times = Times;
+        return TimesResult;
     }
     bool GetErrorText(MciError error, char* text, unsigned length) override {
         Calls.push_back("errortext " + std::to_string(error) + " " + std::to_string(length));

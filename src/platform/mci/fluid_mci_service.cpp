@@ -111,7 +111,7 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
     auto song = std::make_unique<Song>();
     song->Service = this;
     song->Id = NextId;
-    const std::int64_t length = SmfCheck::Length(smf);
+    const std::int64_t length = SmfCheck::Length(smf, &song->Tempo);
     // A song the check would refuse has no length we can trust: its end is the player's.
     song->TotalTicks = length >= 0 && length <= std::numeric_limits<int>::max()
                            ? static_cast<int>(length)
@@ -184,6 +184,19 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         Songs.erase(found);
     }
     ArmSleep();
+    return MCIERR_NONE;
+}
+
+MciError FluidMciService::GetTimes(MciDeviceId deviceId, MciSongTimes& times) {
+    const Song* song = Find(deviceId);
+    if (song == nullptr)
+        return MCIERR_INVALID_DEVICE_ID;
+    // Bytes opened unchecked have no length we know.
+    if (song->TotalTicks == std::numeric_limits<int>::max())
+        return MCIERR_FAILURE;
+    times.Length = song->Tempo.Microseconds(song->TotalTicks);
+    const int tick = std::clamp(song->LastTick.load(), 0, song->TotalTicks);
+    times.Position = song->Tempo.Microseconds(tick);
     return MCIERR_NONE;
 }
 

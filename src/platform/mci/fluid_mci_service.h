@@ -18,6 +18,7 @@
 #include "platform/mci/mci_service.h"
 #include "platform/mci/notice_relay.h"
 #include "platform/mci/sequencer_settings.h"
+#include "platform/mci/smf_check.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -44,6 +45,7 @@ public:
     MciError Play(MciDeviceId deviceId, QObject* notify) override;
     MciError Pause(MciDeviceId deviceId) override;
     MciError Close(MciDeviceId deviceId) override;
+    MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) override;
     bool GetErrorText(MciError error, char* text, unsigned length) override;
     MciError OpenMidiOutput(MidiOutHandle& handle) override;
     MciError ResetMidiOutput(MidiOutHandle handle) override;
@@ -78,6 +80,7 @@ private:
         // The song's last tick, from its bytes at open: the player's own count walks every
         // event of the song, too slow for the tick callback.
         int TotalTicks = 0;
+        SmfCheck::TempoMap Tempo;              // from the bytes at open, for the song's times
         std::unique_ptr<QEvent> DeliveryEvent; // for the pending play's notice; under RenderLock
     };
 

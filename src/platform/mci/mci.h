@@ -10,6 +10,12 @@ using MciDeviceId = std::uint32_t;
 // Names one open MIDI output.
 using MidiOutHandle = std::uint32_t;
 
+// A song's length and the point it has played to, in microseconds from its start.
+struct MciSongTimes {
+    std::int64_t Length = 0;
+    std::int64_t Position = 0;
+};
+
 // Error codes; 0 is success. The texts are the service's own (MciService::GetErrorText).
 using MciError = std::uint32_t;
 inline constexpr MciError MCIERR_NONE = 0;

@@ -31,6 +31,10 @@ public:
     virtual MciError Pause(MciDeviceId deviceId) = 0;
     // Stops, silences and releases the device; its id is not used again.
     virtual MciError Close(MciDeviceId deviceId) = 0;
+    // The open song's length and the point it has played to, in microseconds from its
+    // start, by its tempo map. The point stays where a pause left it, and is the length once
+    // the song has ended.
+    virtual MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) = 0;
     // Writes the error's text, NUL-terminated, into text: at most length bytes with the NUL,
     // cut between characters. False, with a general text, for a code the service does not know.
     virtual bool GetErrorText(MciError error, char* text, unsigned length) = 0;

@@ -16,7 +16,10 @@ std::uint32_t Big32(std::string_view bytes, std::size_t at) {
 // Reads one track chunk's events, each of which must end inside the chunk.
 class TrackReader {
 public:
-    explicit TrackReader(std::string_view track) : Track(track) {}
+    // Tempo changes, when given, are added to tempos as (tick, microseconds per quarter).
+    explicit TrackReader(std::string_view track,
+                         std::vector<std::pair<std::int64_t, std::uint32_t>>* tempos = nullptr)
+        : Track(track), Tempos(tempos) {}
 
     // The track's length in ticks, up to its end-of-track event, once Read answered.
     std::int64_t Ticks() const { return Elapsed; }
@@ -123,8 +126,16 @@ private:
         case 0x2F:
             endOfTrack = true;
             return length == 0;
-        case 0x51: // tempo in microseconds per quarter note; 0 would stop time
-            return length == 3 && (data[0] != 0 || data[1] != 0 || data[2] != 0);
+        case 0x51: { // tempo in microseconds per quarter note; 0 would stop time
+            if (length != 3 || (data[0] == 0 && data[1] == 0 && data[2] == 0))
+                return false;
+            if (Tempos != nullptr)
+                Tempos->emplace_back(Elapsed,
+                                     (std::uint32_t{static_cast<unsigned char>(data[0])} << 16) |
+                                         (std::uint32_t{static_cast<unsigned char>(data[1])} << 8) |
+                                         static_cast<unsigned char>(data[2]));
+            return true;
+        }
         case 0x54:
             return length == 5;
         case 0x58:
@@ -137,6 +148,7 @@ private:
     }
 
     std::string_view Track;
+    std::vector<std::pair<std::int64_t, std::uint32_t>>* Tempos;
     std::size_t Pos = 0;
     std::int64_t Elapsed = 0;
 };
@@ -199,13 +211,44 @@ MciError Check(std::string_view smf, std::string* playable) {
     return MCIERR_NONE;
 }
 
-std::int64_t Length(std::string_view smf) {
+TempoMap::TempoMap(int division, std::vector<std::pair<std::int64_t, std::uint32_t>> changes)
+    : Division(division > 0 ? division : 96) {
+    // In time order; of changes at one tick the player keeps the one of the latest track.
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::int64_t tick = 0;
+    std::uint32_t tempo = 500000;
+    std::int64_t at = 0;
+    for (const auto& [changeTick, changeTempo] : changes) {
+        at += (changeTick - tick) * tempo / Division;
+        tick = changeTick;
+        tempo = changeTempo;
+        if (!Changes.empty() && Changes.back().Tick == tick)
+            Changes.back().Tempo = tempo;
+        else
+            Changes.push_back({tick, tempo, at});
+    }
+}
+
+std::int64_t TempoMap::Microseconds(std::int64_t tick) const {
+    if (tick <= 0)
+        return 0;
+    const auto after = std::upper_bound(Changes.begin(), Changes.end(), tick,
+                                        [](std::int64_t t, const Change& c) { return t < c.Tick; });
+    if (after == Changes.begin())
+        return tick * 500000 / Division;
+    const Change& change = *(after - 1);
+    return change.At + (tick - change.Tick) * change.Tempo / Division;
+}
+
+std::int64_t Length(std::string_view smf, TempoMap* tempo) {
     if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
         return -1;
     // The tracks the header counts, as the player reads them; whatever follows is not song.
     const unsigned count =
         (unsigned{static_cast<unsigned char>(smf[10])} << 8) | static_cast<unsigned char>(smf[11]);
     std::int64_t longest = 0;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> tempos;
     std::size_t pos = 14;
     for (unsigned found = 0; found < count;) {
         if (smf.size() - pos < 8)
@@ -214,13 +257,18 @@ std::int64_t Length(std::string_view smf) {
         if (length > smf.size() - pos - 8)
             return -1;
         if (smf.substr(pos, 4) == "MTrk") {
-            TrackReader reader(smf.substr(pos + 8, length));
+            TrackReader reader(smf.substr(pos + 8, length), tempo ? &tempos : nullptr);
             if (reader.Read() != MCIERR_NONE)
                 return -1;
             longest = std::max(longest, reader.Ticks());
             ++found;
         }
         pos += 8 + std::size_t{length};
+    }
+    if (tempo != nullptr) {
+        const int division =
+            (int{static_cast<unsigned char>(smf[12])} << 8) | static_cast<unsigned char>(smf[13]);
+        *tempo = TempoMap(division, std::move(tempos));
     }
     return longest;
 }

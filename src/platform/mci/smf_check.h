@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace SmfCheck {
 
@@ -26,8 +28,29 @@ inline constexpr unsigned MaxTracks = 127;
 // the player cannot play (SMPTE time, more than MaxTracks tracks, 0xF7 escapes).
 MciError Check(std::string_view smf, std::string* playable = nullptr);
 
+// When each tick of a song falls, from its tempo changes in every track, as the player
+// counts time: a quarter note lasts 500000 microseconds until the first change.
+class TempoMap {
+public:
+    // A map at 120 beats a minute, 96 ticks a quarter note (a header's usual default).
+    TempoMap() = default;
+    TempoMap(int division, std::vector<std::pair<std::int64_t, std::uint32_t>> changes);
+    // Microseconds from the song's start to tick; 0 for ticks before the start.
+    std::int64_t Microseconds(std::int64_t tick) const;
+
+private:
+    struct Change {
+        std::int64_t Tick;
+        std::uint32_t Tempo; // microseconds per quarter note from Tick on
+        std::int64_t At;     // microseconds at Tick
+    };
+    int Division = 96;
+    std::vector<Change> Changes;
+};
+
 // The song's length in ticks: its longest track, each up to its end-of-track event, as the
-// player counts it. -1 for bytes that Check would refuse.
-std::int64_t Length(std::string_view smf);
+// player counts it. -1 for bytes that Check would refuse. With tempo given, also the song's
+// tempo map (left alone on -1).
+std::int64_t Length(std::string_view smf, TempoMap* tempo = nullptr);
 
 } // namespace SmfCheck

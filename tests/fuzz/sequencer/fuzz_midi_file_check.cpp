@@ -24,8 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (smf.size() > file.size() || smf.compare(0, 4, "MThd") != 0 ||
             MidiFile::Check(smf, again) != MCIERR_NONE || again != smf)
             std::abort();
-        const std::int64_t length = SmfCheck::Length(smf);
+        SmfCheck::TempoMap tempo;
+        const std::int64_t length = SmfCheck::Length(smf, &tempo);
         if (length < 0 || length > SmfCheck::MaxTrackTicks)
+            std::abort();
+        // Time only goes forward, and a song's length in time fits its ticks at the slowest
+        // tempo a file can hold.
+        const std::int64_t end = tempo.Microseconds(length);
+        if (tempo.Microseconds(length / 2) > end || end < 0 ||
+            end > length * std::int64_t{0xFFFFFF} + 1)
             std::abort();
         if (file.substr(0, 4) == "MThd" && SmfCheck::Length(file) != length)
             std::abort();

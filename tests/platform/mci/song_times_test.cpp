@@ -1,0 +1,173 @@
+// The song's times that the service answers (its length and how far it has played) come
+// from its tempo map: here against the clock of FluidSynth's own player, which is the time
+// the listener hears, and through the service as it plays, pauses and ends.
+#include "platform/mci/smf_check.h"
+#include "service_fixture.h"
+
+#include <fluidsynth.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Smf::Track;
+
+// When FluidSynth's player first reaches each of ticks, in microseconds of rendered sound
+// (64-frame blocks at 44100 Hz), on a synthesiser of its own. -1 for ticks never reached.
+std::vector<std::int64_t> PlayerTimes(const std::string& smf, const std::vector<int>& ticks) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = new_fluid_player(synth);
+    std::vector<std::int64_t> times(ticks.size(), -1);
+    if (fluid_player_add_mem(player, smf.data(), smf.size()) == FLUID_OK &&
+        fluid_player_play(player) == FLUID_OK) {
+        std::vector<float> left(64), right(64);
+        float* out[2] = {left.data(), right.data()};
+        std::size_t next = 0;
+        for (std::int64_t frames = 0; next < ticks.size() && frames < 44100 * 120; frames += 64) {
+            fluid_synth_process(synth, 64, 2, out, 2, out);
+            const int tick = fluid_player_get_current_tick(player);
+            while (next < ticks.size() && tick >= ticks[next])
+                times[next++] = (frames + 64) * 1000000 / 44100;
+        }
+    }
+    fluid_player_stop(player);
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return times;
+}
+
+struct TimesCase {
+    const char* Name;
+    std::string Bytes;
+    std::vector<int> Ticks;                 // points to look at
+    std::vector<std::int64_t> Microseconds; // where the tempo map puts them
+};
+
+class SongTimes : public ::testing::TestWithParam<TimesCase> {};
+
+TEST_P(SongTimes, FallWhereThePlayerPlaysThem) {
+    const TimesCase& row = GetParam();
+    SmfCheck::TempoMap tempo;
+    ASSERT_GT(SmfCheck::Length(row.Bytes, &tempo), 0);
+    const std::vector<std::int64_t> heard = PlayerTimes(row.Bytes, row.Ticks);
+    for (std::size_t i = 0; i < row.Ticks.size(); ++i) {
+        SCOPED_TRACE(row.Ticks[i]);
+        EXPECT_EQ(tempo.Microseconds(row.Ticks[i]), row.Microseconds[i]);
+        // The player moves on in blocks of 1.45 ms, and takes up a tempo change in the block
+        // it falls in.
+        ASSERT_GE(heard[i], 0) << "never reached";
+        EXPECT_NEAR(static_cast<double>(heard[i]), static_cast<double>(row.Microseconds[i]),
+                    4000.0);
+    }
+}
+
+std::vector<TimesCase> TimesCases() {
+    const auto notes = [](std::uint32_t ticks) {
+        Track track;
+        track.NoteOn(0, 0, 60).NoteOff(ticks, 0, 60).End();
+        return track;
+    };
+    Track slowing;
+    slowing.Tempo(0, 500000).Tempo(960, 1000000).Tempo(960, 300000).End(960);
+    Track fast = Track().Tempo(0, 250000).End(1920);
+    Track late = Track().Tempo(480, 750000).End(1440);
+    Track other = Track().Tempo(480, 400000).End(1440);
+    return {
+        // 120 beats a minute: a quarter note is half a second.
+        {"noTempoAtAll", Smf::File({notes(1920)}), {480, 960, 1920}, {500000, 1000000, 2000000}},
+        {"fastFromTheStart", Smf::File({fast, notes(1920)}), {480, 1920}, {250000, 1000000}},
+        {"slowingThenFaster",
+         Smf::File({slowing, notes(2880)}),
+         {960, 1440, 1920, 2400, 2880},
+         {1000000, 2000000, 3000000, 3300000, 3600000}},
+        {"changeInTheSongsTrack",
+         Smf::File({notes(1920), late}),
+         {480, 960, 1920},
+         {500000, 1250000, 2750000}},
+        // Two tracks change the tempo at one tick: the later track's holds.
+        {"twoChangesAtOneTick",
+         Smf::File({late, other, notes(1440)}),
+         {960, 1440},
+         {900000, 1300000}},
+        {"ninetySixTicksAQuarter",
+         Smf::File({Track().Tempo(0, 600000).End(384)}, 96),
+         {96, 384},
+         {600000, 2400000}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, SongTimes, ::testing::ValuesIn(TimesCases()),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST(SongTimesOfBrokenBytes, LeaveTheMapAlone) {
+    SmfCheck::TempoMap tempo(480, {{0, 1000000}});
+    EXPECT_EQ(SmfCheck::Length("MThd", &tempo), -1);
+    EXPECT_EQ(tempo.Microseconds(480), 1000000);
+    EXPECT_EQ(tempo.Microseconds(-5), 0);
+}
+
+// Handles events until ready, or gives up after a while.
+template <typename Ready> bool WaitUntil(Ready ready, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return ready();
+}
+
+class ServiceTimes : public ServiceTest {};
+
+TEST_F(ServiceTimes, FollowTheSongAsItPlaysPausesAndEnds) {
+    // Two seconds at 120, then two beats at 60: four seconds in all.
+    Track tempo;
+    tempo.Tempo(0, 500000).Tempo(1920, 1000000).End(960);
+    Track notes;
+    notes.NoteOn(0, 0, 60).NoteOff(2880, 0, 60).End();
+    const MciDeviceId id = OpenSong("slower.mid", Smf::File({tempo, notes}));
+    MciSongTimes times;
+    ASSERT_EQ(Service().GetTimes(id, times), MCIERR_NONE);
+    EXPECT_EQ(times.Length, 4000000);
+    EXPECT_EQ(times.Position, 0) << "nothing played yet";
+
+    NoticeRecorder window;
+    // The audio thread held between two blocks: the song starts with the next one.
+    RenderMeter meter(Service().Engine(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return meter.Frames() > 0; }));
+    const std::int64_t before = meter.Frames();
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(meter.Advance(SampleRate * 5 / 2));
+    const std::int64_t played = (meter.Frames() - before) * 1000000 / SampleRate;
+    ASSERT_EQ(Service().GetTimes(id, times), MCIERR_NONE);
+    EXPECT_NEAR(static_cast<double>(times.Position), static_cast<double>(played), 5000.0)
+        << "past the change of tempo";
+
+    ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+    const std::int64_t pausedAt = (Service().GetTimes(id, times), times.Position);
+    ASSERT_TRUE(meter.Advance(SampleRate / 2));
+    ASSERT_EQ(Service().GetTimes(id, times), MCIERR_NONE);
+    EXPECT_EQ(times.Position, pausedAt) << "a pause holds the point";
+
+    meter.Grant(RenderMeter::Unlimited);
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(WaitUntil([&] { return window.Notices.size() >= 2; }, 60000));
+    EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
+    ASSERT_EQ(Service().GetTimes(id, times), MCIERR_NONE);
+    EXPECT_EQ(times.Position, times.Length) << "an ended song has played it all";
+
+    ASSERT_EQ(Service().Close(id), MCIERR_NONE);
+    EXPECT_EQ(Service().GetTimes(id, times), MCIERR_INVALID_DEVICE_ID);
+}
+
+TEST_F(ServiceTimes, AreUnknownForBytesOpenedUnchecked) {
+    MciDeviceId id = 0;
+    ASSERT_EQ(Service().OpenUnchecked("MThd broken", id), MCIERR_NONE);
+    MciSongTimes times;
+    EXPECT_EQ(Service().GetTimes(id, times), MCIERR_FAILURE);
+    Service().Close(id);
+}
+
+} // namespace
