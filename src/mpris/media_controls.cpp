@@ -91,10 +91,12 @@ bool Paused(const TSonavertDlgClient& player) {
 }
 
 // Play resumes a paused song as the Pause button does, else starts as the Play button does.
+// A song playing can be played: Play then changes nothing, and desktops and playerctl take a
+// false here for a player with nothing to play, and leave it out of play-pause and metadata.
 bool CanPlay(const TSonavertDlgClient& player) {
     if (Paused(player))
         return ButtonEnabled(player, TSonavertDlgClient::IdPause);
-    return ButtonEnabled(player, TSonavertDlgClient::IdPlay);
+    return Playing(player) || ButtonEnabled(player, TSonavertDlgClient::IdPlay);
 }
 
 bool CanPause(const TSonavertDlgClient& player) {
@@ -117,6 +119,8 @@ QVariantMap Metadata(const TSonavertDlgClient& player) {
     const char* title =
         player.CurrentTitle[0] ? player.CurrentTitle : FileNamePart(player.CurrentPath);
     data.insert(QStringLiteral("xesam:title"), QString::fromStdString(JoinedText({title})));
+    if (MciSongTimes times; player.Midi->GetTimes(times))
+        data.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qint64{times.Length}));
     if (player.App) {
         const std::string file = player.App->SongFile(player.CurrentPath);
         data.insert(
@@ -157,7 +161,6 @@ bool MediaControls::Start(const QDBusConnection& bus) {
     }
     Published = PlayerProperties();
     Published.remove(QStringLiteral("Position"));
-    TrackClock();
     OnBus = true;
     return true;
 }
@@ -174,7 +177,6 @@ void MediaControls::Watch(int change) {
         }
         return;
     }
-    TrackClock();
     // Told once the command has run its course: a press passes through states (busy, closed
     // between two songs) that nobody needs to hear about.
     if (PublishPending || !OnBus)
@@ -183,30 +185,11 @@ void MediaControls::Watch(int change) {
     QTimer::singleShot(0, this, [this] { Publish(); });
 }
 
-void MediaControls::TrackClock() {
-    if (!Playing(*Player)) {
-        ClockSong = 0;
-        PlayedBefore = 0;
-        Clock.invalidate();
-        return;
-    }
-    if (ClockSong != Player->SongStarts) {
-        ClockSong = Player->SongStarts;
-        PlayedBefore = 0;
-        Clock.start();
-    }
-    if (Paused(*Player) && Clock.isValid()) {
-        PlayedBefore += Clock.nsecsElapsed() / 1000;
-        Clock.invalidate();
-    } else if (!Paused(*Player) && !Clock.isValid()) {
-        Clock.start();
-    }
-}
-
 qint64 MediaControls::Position() const {
-    if (!Player || !Playing(*Player))
+    MciSongTimes times;
+    if (!Player || !Player->Midi || !Player->Midi->GetTimes(times))
         return 0;
-    return PlayedBefore + (Clock.isValid() ? Clock.nsecsElapsed() / 1000 : 0);
+    return times.Position;
 }
 
 void MediaControls::Publish() {

@@ -6,9 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 #include <QVariantMap>
-#include <cstdint>
 
 class TSonavertDlgClient;
 
@@ -40,9 +38,7 @@ private:
     // Runs a player method; false when the interface has no such method.
     bool RunPlayerMethod(const QDBusMessage& message);
     void Watch(int change);
-    // Follows the song's start, pause and resumption, for Position.
-    void TrackClock();
-    // Microseconds into the song playing now; 0 when none.
+    // Microseconds into the song playing now, as the sequencer has played it; 0 when none.
     qint64 Position() const;
     // Sends PropertiesChanged for what changed since the last time.
     void Publish();
@@ -52,9 +48,4 @@ private:
     bool OnBus = false;
     bool PublishPending = false;
     QVariantMap Published;
-    // The song's playing time: what it had played before its last resumption, and the
-    // clock running since then (invalid while paused or stopped).
-    std::uint32_t ClockSong = 0;
-    qint64 PlayedBefore = 0;
-    QElapsedTimer Clock;
 };

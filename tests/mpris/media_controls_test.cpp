@@ -65,7 +65,7 @@ TEST_F(MediaControlsTest, PlayStartsTheListAndTellsTheSong) {
     EXPECT_EQ(Started(), std::vector<int>{0});
     EXPECT_EQ(Status(), QStringLiteral("Playing"));
     EXPECT_TRUE(Get(PlayerInterface, "CanPause").toBool());
-    EXPECT_FALSE(Get(PlayerInterface, "CanPlay").toBool());
+    EXPECT_TRUE(Get(PlayerInterface, "CanPlay").toBool()) << "a song playing can be played";
     const QVariantMap metadata = Metadata();
     EXPECT_EQ(metadata.value("xesam:title").toString(), QStringLiteral("Song 0"));
     EXPECT_EQ(metadata.value("xesam:url").toString(),
@@ -157,8 +157,36 @@ TEST_F(MediaControlsTest, PlayWhilePlayingIsRefusedAsTheDisabledPlayButton) {
     EXPECT_TRUE(Service.Take().empty()) << "the song neither started again nor stopped";
     EXPECT_EQ(Status(), QStringLiteral("Playing"));
     EXPECT_TRUE(Enabled(TSonavertDlgClient::IdStop));
-    EXPECT_FALSE(Get(PlayerInterface, "CanPlay").toBool());
+    // Desktops and playerctl take a false here for a player with nothing to play.
+    EXPECT_TRUE(Get(PlayerInterface, "CanPlay").toBool());
     EXPECT_TRUE(Get(PlayerInterface, "CanPause").toBool());
+}
+
+TEST_F(MediaControlsTest, LengthAndPositionAreTheSequencers) {
+    MakeList(2);
+    StartWithControls();
+    Service.Times = {185'250'000, 42'500'000};
+    EXPECT_EQ(Get(PlayerInterface, "Position").toLongLong(), 0) << "nothing plays";
+    EXPECT_FALSE(Metadata().contains(QStringLiteral("mpris:length")));
+    CallPlayer("Play");
+    const QVariant length = Metadata().value(QStringLiteral("mpris:length"));
+    EXPECT_EQ(length.typeId(), QMetaType::LongLong) << "an x on the bus";
+    EXPECT_EQ(length.toLongLong(), 185'250'000);
+    EXPECT_EQ(Get(PlayerInterface, "Position").toLongLong(), 42'500'000);
+    ASSERT_EQ(Told("Metadata").size(), 1u);
+    EXPECT_EQ(Map(Told("Metadata")[0]).value("mpris:length").toLongLong(), 185'250'000);
+    CallPlayer("Pause");
+    EXPECT_EQ(Get(PlayerInterface, "Position").toLongLong(), 42'500'000);
+    EXPECT_TRUE(Told("Position").empty()) << "the desktop asks for it, it is never told";
+
+    // A song the sequencer cannot time has no length, and stands at its start.
+    Service.TimesResult = MCIERR_FAILURE;
+    CallPlayer("Next");
+    EXPECT_FALSE(Metadata().contains(QStringLiteral("mpris:length")));
+    EXPECT_EQ(Get(PlayerInterface, "Position").toLongLong(), 0);
+    CallPlayer("Stop");
+    Service.TimesResult = MCIERR_NONE;
+    EXPECT_EQ(Get(PlayerInterface, "Position").toLongLong(), 0) << "stopped";
 }
 
 TEST_F(MediaControlsTest, CanGoPreviousFollowsThePrevButton) {

@@ -5,7 +5,13 @@
 
 #include <QSettings>
 #include <functional>
+#include <ostream>
 #include <string>
+
+// Failures show playerctl's answers as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -42,31 +48,6 @@ protected:
             return {};
         }
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    }
-
-    // The song's metadata as another bus client reads it.
-    QString Metadata() {
-        QProcess process;
-        process.setProcessEnvironment(Env);
-        process.start(QStringLiteral("gdbus"),
-                      {"call", "--session", "--dest", "org.mpris.MediaPlayer2.sonavert",
-                       "--object-path", "/org/mpris/MediaPlayer2", "--method",
-                       "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player",
-                       "Metadata"});
-        EXPECT_TRUE(process.waitForFinished(20000));
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    // PlayPause as a media key sends it.
-    void CallPlayPause() {
-        QProcess process;
-        process.setProcessEnvironment(Env);
-        process.start(QStringLiteral("gdbus"),
-                      {"call", "--session", "--dest", "org.mpris.MediaPlayer2.sonavert",
-                       "--object-path", "/org/mpris/MediaPlayer2", "--method",
-                       "org.mpris.MediaPlayer2.Player.PlayPause"});
-        EXPECT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
     static bool WaitUntil(const std::function<bool()>& done) {
@@ -107,14 +88,24 @@ TEST_F(PlayerctlTest, PlaysPausesSkipsAndTellsTheSong) {
     EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
     Playerctl({"play"});
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
-    EXPECT_TRUE(Metadata().contains("'xesam:title': <'First'>")) << Metadata().toStdString();
-    EXPECT_TRUE(Metadata().contains("'xesam:album': <'Ballads'>")) << Metadata().toStdString();
+    EXPECT_EQ(Playerctl({"metadata", "xesam:title"}), QStringLiteral("First"))
+        << LastError.toStdString();
+    EXPECT_EQ(Playerctl({"metadata", "xesam:album"}), QStringLiteral("Ballads"));
+    // Sixty notes of two beats each at 120 beats a minute.
+    EXPECT_EQ(Playerctl({"metadata", "mpris:length"}), QStringLiteral("60000000"));
+    EXPECT_EQ(Playerctl({"metadata", "--format", "{{duration(mpris:length)}}"}),
+              QStringLiteral("1:00"));
     Playerctl({"next"});
-    EXPECT_TRUE(WaitUntil([this] { return Metadata().contains("'xesam:title': <'Second'>"); }))
-        << Metadata().toStdString();
-    CallPlayPause();
-    EXPECT_EQ(Until({"status"}, "Paused"), QStringLiteral("Paused"));
-    CallPlayPause();
+    EXPECT_EQ(Until({"metadata", "xesam:title"}, "Second"), QStringLiteral("Second"));
+    EXPECT_TRUE(WaitUntil([this] { return Playerctl({"position"}).toDouble() > 0.0; }))
+        << "the song moves on";
+    // play-pause is what the media key sends.
+    Playerctl({"play-pause"});
+    EXPECT_EQ(Until({"status"}, "Paused"), QStringLiteral("Paused")) << LastError.toStdString();
+    const QString pausedAt = Playerctl({"position"});
+    QThread::msleep(300);
+    EXPECT_EQ(Playerctl({"position"}), pausedAt) << "a pause holds the point";
+    Playerctl({"play-pause"});
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
     Playerctl({"stop"});
     EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
