@@ -189,6 +189,28 @@ TEST_F(MediaControlsTest, LengthAndPositionAreTheSequencers) {
     EXPECT_EQ(Get(PlayerInterface, "Position").toLongLong(), 0) << "stopped";
 }
 
+TEST_F(MediaControlsTest, ASongsEndTellsTheNextSongAndTheListsEndStopped) {
+    MakeList(2);
+    StartWithControls();
+    CallPlayer("Play");
+    const QString first = TrackId(Metadata());
+    Notify(); // the song's last note
+    Settle();
+    EXPECT_EQ(Started(), (std::vector<int>{0, 1}));
+    ASSERT_EQ(Told("Metadata").size(), 2u);
+    const QVariantMap next = Map(Told("Metadata")[1]);
+    EXPECT_EQ(next.value("xesam:title").toString(), QStringLiteral("Song 1"));
+    EXPECT_NE(TrackId(next), first);
+    EXPECT_EQ(Told("PlaybackStatus").size(), 1u) << "playing on is no change of status";
+    Notify();
+    Settle();
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+    ASSERT_EQ(Told("PlaybackStatus").size(), 2u);
+    EXPECT_EQ(Told("PlaybackStatus")[1].toString(), QStringLiteral("Stopped"));
+    EXPECT_EQ(TrackId(Map(Told("Metadata").back())),
+              QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+}
+
 TEST_F(MediaControlsTest, CanGoPreviousFollowsThePrevButton) {
     MakeList(2);
     StartWithControls();
