@@ -2,9 +2,9 @@
 // own player: the service watches for the song's end with it, so the two must agree.
 #include "platform/mci/smf_check.h"
 
+#include "own_player.h"
 #include "smf_builder.h"
 
-#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,23 +18,12 @@ using Smf::Track;
 // How many ticks FluidSynth's player counts in the song, once it has read it (it reads a
 // song only while it plays, so a few blocks are rendered on a synthesiser of its own).
 int PlayerTotalTicks(const std::string& smf) {
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    fluid_player_t* player = new_fluid_player(synth);
-    int total = -1;
-    if (fluid_player_add_mem(player, smf.data(), smf.size()) == FLUID_OK &&
-        fluid_player_play(player) == FLUID_OK) {
-        std::vector<float> left(64), right(64);
-        float* out[2] = {left.data(), right.data()};
-        for (int block = 0; block < 16; ++block)
-            fluid_synth_process(synth, 64, 2, out, 2, out);
-        total = fluid_player_get_total_ticks(player);
-    }
-    fluid_player_stop(player);
-    delete_fluid_player(player);
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    return total;
+    OwnPlayer player(smf);
+    if (!player.Playing)
+        return -1;
+    for (int block = 0; block < 16; ++block)
+        player.RenderBlock();
+    return fluid_player_get_total_ticks(player.Get());
 }
 
 struct Case {

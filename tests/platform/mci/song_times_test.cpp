@@ -1,10 +1,9 @@
 // The song's times that the service answers (its length and how far it has played) come
 // from its tempo map: here against the clock of FluidSynth's own player, which is the time
 // the listener hears, and through the service as it plays, pauses and ends.
+#include "own_player.h"
 #include "platform/mci/smf_check.h"
 #include "service_fixture.h"
-
-#include <fluidsynth.h>
 
 #include <string>
 #include <vector>
@@ -16,27 +15,17 @@ using Smf::Track;
 // When FluidSynth's player first reaches each of ticks, in microseconds of rendered sound
 // (64-frame blocks at 44100 Hz), on a synthesiser of its own. -1 for ticks never reached.
 std::vector<std::int64_t> PlayerTimes(const std::string& smf, const std::vector<int>& ticks) {
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    fluid_player_t* player = new_fluid_player(synth);
+    OwnPlayer player(smf);
     std::vector<std::int64_t> times(ticks.size(), -1);
-    if (fluid_player_add_mem(player, smf.data(), smf.size()) == FLUID_OK &&
-        fluid_player_play(player) == FLUID_OK) {
-        std::vector<float> left(64), right(64);
-        float* out[2] = {left.data(), right.data()};
-        std::size_t next = 0;
-        for (std::int64_t frames = 0; next < ticks.size() && frames < 44100 * 120; frames += 64) {
-            fluid_synth_process(synth, 64, 2, out, 2, out);
-            const int tick = fluid_player_get_current_tick(player);
-            while (next < ticks.size() && tick >= ticks[next])
-                times[next++] = (frames + 64) * 1000000 / 44100;
-        }
+    std::size_t next = 0;
+    const std::int64_t limit = std::int64_t{OwnPlayer::SampleRate} * 120;
+    for (std::int64_t frames = OwnPlayer::Block;
+         player.Playing && next < ticks.size() && frames < limit; frames += OwnPlayer::Block) {
+        player.RenderBlock();
+        const int tick = fluid_player_get_current_tick(player.Get());
+        while (next < ticks.size() && tick >= ticks[next])
+            times[next++] = frames * 1000000 / OwnPlayer::SampleRate;
     }
-    fluid_player_stop(player);
-    delete_fluid_player(player);
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
     return times;
 }
 
