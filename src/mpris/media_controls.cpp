@@ -64,6 +64,7 @@ const char* const Introspection = R"(<node>
   <property name="Rate" type="d" access="read"/>
   <property name="MinimumRate" type="d" access="read"/>
   <property name="MaximumRate" type="d" access="read"/>
+  <property name="Volume" type="d" access="read"/>
   <property name="Shuffle" type="b" access="readwrite"/>
   <property name="Metadata" type="a{sv}" access="read"/>
   <property name="CanGoNext" type="b" access="read"/>
@@ -237,6 +238,8 @@ QVariantMap MediaControls::PlayerProperties() const {
         {QStringLiteral("Rate"), 1.0},
         {QStringLiteral("MinimumRate"), 1.0},
         {QStringLiteral("MaximumRate"), 1.0},
+        // The player has no volume of its own: the desktop's mixer sets how loud it plays.
+        {QStringLiteral("Volume"), 1.0},
         {QStringLiteral("Shuffle"), player.RandomMode},
         {QStringLiteral("Metadata"), Metadata(player)},
         {QStringLiteral("CanGoNext"), ButtonEnabled(player, TSonavertDlgClient::IdNext)},

@@ -255,6 +255,8 @@ TEST_F(MediaControlsTest, ReadOnlyAndUnknownPropertiesAreErrors) {
               QDBusMessage::ErrorMessage);
     EXPECT_EQ(Set(RootInterface, "Identity", QStringLiteral("x")).type(),
               QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Set(PlayerInterface, "Volume", 0.5).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Get(PlayerInterface, "Volume").toDouble(), 1.0);
     const QDBusMessage unknown =
         Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
              {PlayerInterface, QStringLiteral("Volume2")});
@@ -270,7 +272,7 @@ TEST_F(MediaControlsTest, GetAllAnswersEveryProperty) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
     const QVariantMap all = Map(reply.arguments().value(0));
     for (const char* name :
-         {"PlaybackStatus", "LoopStatus", "Rate", "Shuffle", "Metadata", "CanGoNext",
+         {"PlaybackStatus", "LoopStatus", "Rate", "Volume", "Shuffle", "Metadata", "CanGoNext",
           "CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"})
         EXPECT_TRUE(all.contains(QLatin1String(name))) << name;
 }
