@@ -195,7 +195,8 @@ TEST_F(MediaControlsTest, ASongsEndTellsTheNextSongAndTheListsEndStopped) {
     CallPlayer("Play");
     const QString first = TrackId(Metadata());
     Notify(); // the song's last note
-    Settle();
+    // A call's answer comes after every signal sent before it.
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
     EXPECT_EQ(Started(), (std::vector<int>{0, 1}));
     ASSERT_EQ(Told("Metadata").size(), 2u);
     const QVariantMap next = Map(Told("Metadata")[1]);
@@ -203,7 +204,6 @@ TEST_F(MediaControlsTest, ASongsEndTellsTheNextSongAndTheListsEndStopped) {
     EXPECT_NE(TrackId(next), first);
     EXPECT_EQ(Told("PlaybackStatus").size(), 1u) << "playing on is no change of status";
     Notify();
-    Settle();
     EXPECT_EQ(Status(), QStringLiteral("Stopped"));
     ASSERT_EQ(Told("PlaybackStatus").size(), 2u);
     EXPECT_EQ(Told("PlaybackStatus")[1].toString(), QStringLiteral("Stopped"));
