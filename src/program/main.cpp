@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     IntegrateWithDesktop();
     InstallFontSubstitutions();
+    // The font database fills on a thread of its own while the rest starts, first of all the
+    // accessibility bridge, which mostly waits for the session bus.
+    const FontDatabaseLoad fonts;
+    StartAccessibility();
     RouteSongMessages();
     // Without a session bus the player plays as ever, without media controls.
     std::unique_ptr<MediaControls> controls;

@@ -1,5 +1,6 @@
 #include "platform/window/dialog_builder.h"
 
+#include "platform/window/fonts.h"
 #include "platform/window/win_types.h"
 
 #include <QCheckBox>
@@ -106,7 +107,7 @@ QRect DialogUnits::Map(int x, int y, int w, int h) const {
 }
 
 QFont DialogFont(const DialogTemplate& dialog) {
-    QFont font(QString::fromUtf8(dialog.FontFace));
+    QFont font = FaceFont(dialog.FontFace);
     // Points at 96 dots per inch, as the layout was made for; Qt scales on HiDPI screens.
     font.setPixelSize((dialog.FontPoints * 96 + 36) / 72);
     return font;

@@ -3,7 +3,9 @@
 #include "res/font_faces.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QStringList>
+#include <QThread>
 
 namespace {
 
@@ -27,4 +29,28 @@ void InstallFontSubstitutions() {
     // keeps its letters apart best at nine pixels (the condensed cut runs them together).
     Substitute(FontFaces::SmallFonts,
                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+}
+
+QFont FaceFont(const char* face) {
+    const QString name = QString::fromUtf8(face ? face : "");
+    QStringList families = QFont::substitutes(name);
+    families.append(name);
+    QFont font;
+    font.setFamilies(families);
+    return font;
+}
+
+FontDatabaseLoad::FontDatabaseLoad() {
+    // Any question to the database fills it first; the fonts' own files are opened later, by
+    // the thread that draws with them.
+    Thread.reset(QThread::create([] { QFontDatabase::families(); }));
+    Thread->start();
+}
+
+FontDatabaseLoad::~FontDatabaseLoad() {
+    Wait();
+}
+
+void FontDatabaseLoad::Wait() {
+    Thread->wait();
 }

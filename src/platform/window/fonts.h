@@ -4,4 +4,36 @@
 // these fonts is used; calling it again changes nothing.
 #pragma once
 
+#include <QFont>
+#include <memory>
+
+class QThread;
+
 void InstallFontSubstitutions();
+
+// A font of the face the program names (a Windows face name, UTF-8): the installed faces that
+// stand in for it first, by their own names, then the name itself. Asked for by a name it does
+// not know, Qt would first sort every installed face by its likeness to that name (fontconfig's
+// sort, which takes the longer the more fonts a desktop has) before it tried the substitutes.
+QFont FaceFont(const char* face);
+
+// Fills Qt's font database (fontconfig's configuration, its caches and the list of every
+// installed face) on a thread of its own, so that the start goes on meanwhile: the first
+// window cannot be drawn without it, and filling it is the longest single task of the start.
+// The database is locked while it fills: a font measured or drawn meanwhile waits for it (or,
+// asked before the thread got to it, fills it itself, and the thread finds it filled). Made
+// once the Qt application exists; its end waits for the thread, so it must end before the
+// application does.
+class FontDatabaseLoad {
+public:
+    FontDatabaseLoad();
+    ~FontDatabaseLoad();
+    FontDatabaseLoad(const FontDatabaseLoad&) = delete;
+    FontDatabaseLoad& operator=(const FontDatabaseLoad&) = delete;
+
+    // Waits until the database is filled.
+    void Wait();
+
+private:
+    std::unique_ptr<QThread> Thread;
+};
