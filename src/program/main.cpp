@@ -1,17 +1,18 @@
 // The sonavert program: the window system, Qt, the desktop's name for it and Qt's Japanese
-// texts, the fonts, the song messages' route to message boxes, then the program's start with
-// the player it makes and the desktop's media controls on it.
+// texts, the fonts (their database filled on a thread of its own meanwhile), the song
+// messages' route to message boxes, then the program's start with the player it makes and the
+// desktop's media controls on it, put on the bus once the window is on the screen.
 #include "app/desktop_integration.h"
 #include "app/program_entry.h"
 #include "app/song_message_route.h"
 #include "mpris/media_controls.h"
+#include "platform/window/first_paint.h"
 #include "platform/window/fonts.h"
 #include "platform/window/window_system.h"
 #include "player/t_sonavert_dlg_client.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,10 +49,10 @@ int main(int argc, char** argv) {
         if (!SessionBusOffered())
             return player;
         controls = std::make_unique<MediaControls>(*player);
-        // On the bus once the window is up: connecting to the bus costs the start nothing
-        // then.
-        QTimer::singleShot(0, controls.get(),
-                           [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
+        // On the bus once the window is on the screen: the bus's answers do not keep the
+        // first paint waiting then.
+        AfterFirstPaint(controls.get(),
+                        [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
         return player;
     });
 }
