@@ -6,10 +6,12 @@
 #include "app/program_entry.h"
 #include "app/song_message_route.h"
 #include "mpris/media_controls.h"
+#include "platform/window/dialog_builder.h"
 #include "platform/window/first_paint.h"
 #include "platform/window/fonts.h"
 #include "platform/window/window_system.h"
 #include "player/t_sonavert_dlg_client.h"
+#include "res/dialog_template.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -38,8 +40,9 @@ int main(int argc, char** argv) {
     IntegrateWithDesktop();
     InstallFontSubstitutions();
     // The font database fills on a thread of its own while the rest starts, first of all the
-    // accessibility bridge, which mostly waits for the session bus.
-    const FontDatabaseLoad fonts;
+    // accessibility bridge, which mostly waits for the session bus. The player's dialog font
+    // only lays its window out, and is measured there too.
+    const FontDatabaseLoad fonts({DialogFont(*FindDialogTemplate(TSonavertDlgClient::ResourceId))});
     StartAccessibility();
     RouteSongMessages();
     // Without a session bus the player plays as ever, without media controls.

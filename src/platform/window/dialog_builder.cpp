@@ -4,7 +4,6 @@
 #include "platform/window/win_types.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,9 +113,9 @@ QFont DialogFont(const DialogTemplate& dialog) {
 }
 
 DialogUnits UnitsFor(const QFont& font) {
-    const QFontMetrics metrics(font);
+    const int average = AverageCharWidth(font);
     DialogUnits units;
-    units.BaseX = metrics.averageCharWidth() > 0 ? metrics.averageCharWidth() : 6;
+    units.BaseX = average > 0 ? average : 6;
     units.BaseY = font.pixelSize() > 0 ? font.pixelSize() : 12;
     return units;
 }

@@ -2,10 +2,14 @@
 
 #include "res/font_faces.h"
 
-#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -13,6 +17,19 @@ void Substitute(const char* face, const QStringList& installed) {
     const QString name = QString::fromUtf8(face);
     QFont::removeSubstitutions(name);
     QFont::insertSubstitutions(name, installed);
+}
+
+// The widths a load measured, by the font's key, and the fonts a load still measures.
+struct MeasuredWidths {
+    std::mutex Lock;
+    std::condition_variable Measured;
+    QHash<QString, int> Widths;
+    QSet<QString> Pending;
+};
+
+MeasuredWidths& Measured() {
+    static MeasuredWidths widths;
+    return widths;
 }
 
 } // namespace
@@ -40,10 +57,47 @@ QFont FaceFont(const char* face) {
     return font;
 }
 
-FontDatabaseLoad::FontDatabaseLoad() {
-    // Any question to the database fills it first; the fonts' own files are opened later, by
-    // the thread that draws with them.
-    Thread.reset(QThread::create([] { QFontDatabase::families(); }));
+int AverageCharWidth(const QFont& font) {
+    const QString key = font.key();
+    {
+        MeasuredWidths& measured = Measured();
+        std::unique_lock<std::mutex> locked(measured.Lock);
+        measured.Measured.wait(locked, [&] { return !measured.Pending.contains(key); });
+        if (const auto found = measured.Widths.constFind(key); found != measured.Widths.cend())
+            return *found;
+    }
+    return QFontMetrics(font).averageCharWidth();
+}
+
+FontDatabaseLoad::FontDatabaseLoad(const QList<QFont>& measured) {
+    // Each font is copied apart from the caller's: a font keeps the faces it was measured with,
+    // and the caller's own may be measured at the same time on its own thread.
+    QList<QFont> fonts;
+    QStringList keys;
+    {
+        MeasuredWidths& widths = Measured();
+        const std::lock_guard<std::mutex> locked(widths.Lock);
+        for (const QFont& font : measured) {
+            QFont apart = font;
+            apart.setStyleStrategy(font.styleStrategy());
+            fonts.append(apart);
+            keys.append(font.key());
+            widths.Pending.insert(keys.back());
+        }
+    }
+    // Any question to the database fills it first. The faces measured here are let go with
+    // the thread: the window's thread loads the faces it draws with itself.
+    Thread.reset(QThread::create([fonts, keys] {
+        QFontDatabase::families();
+        for (qsizetype i = 0; i < fonts.size(); ++i) {
+            const int width = QFontMetrics(fonts[i]).averageCharWidth();
+            MeasuredWidths& widths = Measured();
+            const std::lock_guard<std::mutex> locked(widths.Lock);
+            widths.Widths.insert(keys[i], width);
+            widths.Pending.remove(keys[i]);
+            widths.Measured.notify_all();
+        }
+    }));
     Thread->start();
 }
 

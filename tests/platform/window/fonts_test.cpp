@@ -1,7 +1,7 @@
 // The program's fonts: the Windows face names reach the installed faces without Qt ranking
 // every face by its likeness to a name it does not know, and the font database fills on a
 // thread of its own while the start goes on.
-#include "fontconfig_calls.h"
+#include "font_calls.h"
 #include "platform/window/fonts.h"
 #include "res/font_faces.h"
 
@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -47,9 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Faces, FaceFonts,
 // Whether Qt ranked the installed faces by their likeness to family. (fontconfig's own rules
 // add the generic families after the one asked about, and those name many faces.)
 bool SortedFor(const QString& family) {
-    for (const FontconfigCall& call : FontconfigCalls()) {
-        if (call.What == FontconfigCall::Sort && !call.Families.isEmpty() &&
-            call.Families.first() == family)
+    for (const FontCall& call : FontCalls()) {
+        if (call.What == FontCall::Sort && !call.Names.isEmpty() && call.Names.first() == family)
             return true;
     }
     return false;
@@ -57,13 +57,13 @@ bool SortedFor(const QString& family) {
 
 TEST(FaceFont, LeavesUnknownNamesOutOfTheLikenessRanking) {
     // The Windows name asked for as it is: Qt ranks every face by its likeness to it first.
-    ForgetFontconfigCalls();
+    ForgetFontCalls();
     QFont plain(QString::fromUtf8(FontFaces::PGothicLatin));
     plain.setPixelSize(13);
     EXPECT_GT(QFontMetrics(plain).height(), 0);
     EXPECT_TRUE(SortedFor(QString::fromUtf8(FontFaces::PGothicLatin)));
 
-    ForgetFontconfigCalls();
+    ForgetFontCalls();
     QFont font = FaceFont(FontFaces::GothicLatin);
     font.setPixelSize(13);
     EXPECT_GT(QFontMetrics(font).height(), 0);
@@ -76,20 +76,20 @@ TEST(FaceFont, OfANameWithoutSubstitutesAsksForThatNameAlone) {
     EXPECT_EQ(families, QStringList{QStringLiteral("DejaVu Serif")});
 }
 
-std::vector<FontconfigCall> Lists() {
-    std::vector<FontconfigCall> lists;
-    for (const FontconfigCall& call : FontconfigCalls()) {
-        if (call.What == FontconfigCall::List)
+std::vector<FontCall> Lists() {
+    std::vector<FontCall> lists;
+    for (const FontCall& call : FontCalls()) {
+        if (call.What == FontCall::List)
             lists.push_back(call);
     }
     return lists;
 }
 
 TEST(FontDatabaseLoad, ReadsTheFontListOnAThreadOfItsOwn) {
-    ForgetFontconfigCalls();
+    ForgetFontCalls();
     FontDatabaseLoad load;
     load.Wait();
-    const std::vector<FontconfigCall> lists = Lists();
+    const std::vector<FontCall> lists = Lists();
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_NE(lists.front().Thread, std::this_thread::get_id());
     // Filled once: what the program asks later is answered from it.
@@ -99,7 +99,7 @@ TEST(FontDatabaseLoad, ReadsTheFontListOnAThreadOfItsOwn) {
 
 TEST(FontDatabaseLoad, AFontMeasuredWhileItRunsIsTheInstalledFace) {
     // Whichever thread gets to the database first fills it, once; the other finds it filled.
-    ForgetFontconfigCalls();
+    ForgetFontCalls();
     const FontDatabaseLoad load;
     QFont font = FaceFont(FontFaces::PGothic);
     font.setPixelSize(12);
@@ -111,13 +111,52 @@ TEST(FontDatabaseLoad, AFontMeasuredWhileItRunsIsTheInstalledFace) {
 
 TEST(FontDatabaseLoad, EndingAtOnceLeavesTheDatabaseFilled) {
     // As when a second start hands over to the running player and ends straight away.
-    ForgetFontconfigCalls();
+    ForgetFontCalls();
     { const FontDatabaseLoad load; }
     ASSERT_EQ(Lists().size(), 1u);
     const QStringList families = QFontDatabase::families();
     EXPECT_TRUE(families.contains(QStringLiteral("IPAPGothic")));
     EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans")));
     EXPECT_EQ(Lists().size(), 1u);
+}
+
+std::vector<FontCall> FacesOpenedHere(const QString& fileName) {
+    std::vector<FontCall> opened;
+    for (const FontCall& call : FontCalls()) {
+        if (call.What == FontCall::OpenFace && call.Thread == std::this_thread::get_id() &&
+            call.Names.first().endsWith(fileName))
+            opened.push_back(call);
+    }
+    return opened;
+}
+
+QFont GothicAt(int pixels) {
+    QFont font = FaceFont(FontFaces::Gothic);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+TEST(AverageCharWidth, OfAFontTheLoadMeasuredOpensNoFaceOnTheAskingThread) {
+    ForgetFontCalls();
+    const FontDatabaseLoad load({GothicAt(12), GothicAt(24)});
+    EXPECT_EQ(AverageCharWidth(GothicAt(12)), 6);
+    EXPECT_EQ(AverageCharWidth(GothicAt(24)), 12);
+    EXPECT_TRUE(FacesOpenedHere(QStringLiteral(".ttf")).empty());
+    // The same width as the thread that asks would have measured itself.
+    EXPECT_EQ(QFontMetrics(GothicAt(12)).averageCharWidth(), 6);
+    EXPECT_EQ(QFontMetrics(GothicAt(24)).averageCharWidth(), 12);
+    EXPECT_FALSE(FacesOpenedHere(QStringLiteral(".ttf")).empty());
+}
+
+TEST(AverageCharWidth, OfAFontNotMeasuredIsMeasuredOnTheAskingThread) {
+    const FontDatabaseLoad load({GothicAt(12)});
+    ForgetFontCalls();
+    QFont caption = FaceFont(FontFaces::SmallFonts);
+    caption.setPixelSize(9);
+    const int width = AverageCharWidth(caption);
+    EXPECT_EQ(width, QFontMetrics(caption).averageCharWidth());
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(FacesOpenedHere(QStringLiteral("DejaVuSans.ttf")).size(), 1u);
 }
 
 } // namespace
