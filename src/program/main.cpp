@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -39,15 +40,20 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     IntegrateWithDesktop();
     InstallFontSubstitutions();
-    // The font database fills on a thread of its own while the rest starts, first of all the
-    // accessibility bridge, which mostly waits for the session bus. The player's dialog font
-    // only lays its window out, and is measured there too.
-    const FontDatabaseLoad fonts({DialogFont(*FindDialogTemplate(TSonavertDlgClient::ResourceId))});
-    StartAccessibility();
     RouteSongMessages();
+    // Once this start is the one player: the font database fills on a thread of its own while
+    // the rest starts, first of all the accessibility bridge, which mostly waits for the
+    // session bus. The player's dialog font only lays its window out, and is measured there
+    // too.
+    std::optional<FontDatabaseLoad> fonts;
+    const auto starting = [&fonts] {
+        fonts.emplace(
+            QList<QFont>{DialogFont(*FindDialogTemplate(TSonavertDlgClient::ResourceId))});
+        StartAccessibility();
+    };
     // Without a session bus the player plays as ever, without media controls.
     std::unique_ptr<MediaControls> controls;
-    return ProgramEntry(argc, argv, [&controls] {
+    const auto makePlayer = [&controls] {
         auto player = std::make_unique<TSonavertDlgClient>(nullptr);
         if (!SessionBusOffered())
             return player;
@@ -57,5 +63,6 @@ int main(int argc, char** argv) {
         AfterFirstPaint(controls.get(),
                         [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
         return player;
-    });
+    };
+    return ProgramEntry(argc, argv, makePlayer, starting);
 }
