@@ -7,9 +7,13 @@
 //                also puts its media controls on the bus (Qt's bus thread and libraries);
 //   idle CPU     the player over 10 s once the list has ended and the output slept, on the
 //                null device and on the real-time file output, against the bare Qt window
-//                over the same 10 s.
+//                over the same 10 s;
+//   mappings     where the memory is, once: the resident memory of the player (playing, with
+//                and without a bus), the bare window and the command-line player by mapping,
+//                read from /proc while each plays a ten-minute song (the window: is shown).
 //
 //     player_process_bench PLAYER MINIMAL [ROUNDS]
+#include "mappings.h"
 #include "window_watch.h"
 
 #include "bench_support.h"
@@ -127,6 +131,33 @@ int main(int argc, char** argv) {
                 "bare Qt window %s\n",
                 Watch::Text(nullCpu).c_str(), Watch::Text(fileCpu).c_str(),
                 Watch::Text(bareCpu).c_str());
+
+    // Where the memory is: each process read while it plays (the null device renders faster
+    // than real time, so the song is long enough to be still playing).
+    const std::string longSong = folder + "/long.mid";
+    Bench::WriteFile(longSong, Bench::BandSong(600));
+    const std::string longList = folder + "/long.mdd";
+    Bench::WriteFile(longList, Bench::PlayList("long", {longSong}));
+    Watch::Program longPeer = peer;
+    longPeer.Args.back() = longSong;
+    const std::vector<std::pair<std::string, Watch::Program>> mapped = {
+        {"player", {{argv[1]}, PlayerHome(folder, "long", longList, ""), ""}},
+        {"player, bus", {{argv[1]}, PlayerHome(folder, "long-bus", longList, ""), bus.Address}},
+        {"bare window", bare},
+        {"fluidsynth", longPeer},
+    };
+    std::vector<std::pair<std::string, Mappings::Uses>> uses;
+    for (const auto& [name, program] : mapped) {
+        pid_t child = 0;
+        if (program.Args.front() == "fluidsynth")
+            child = Watch::Launch(program);
+        else
+            display.WatchStart(program, child);
+        Pause(2);
+        uses.emplace_back(name, Mappings::Read(child));
+        Watch::Reap(child, true);
+    }
+    Mappings::PrintTable(uses, 40);
     std::system(("rm -rf " + folder).c_str());
     return 0;
 }
