@@ -7,9 +7,7 @@
 
 #include <QFont>
 #include <QList>
-#include <memory>
-
-class QThread;
+#include <thread>
 
 void InstallFontSubstitutions();
 
@@ -32,6 +30,8 @@ int AverageCharWidth(const QFont& font);
 // The thread then measures the average character width of each font in measured, for
 // AverageCharWidth: the fonts whose width only lays out the first window (its dialog units),
 // and which it does not draw with, so that the window's own thread never loads their faces.
+// (Fonts asked for by their families, size, weight, slant and style hint; one that asks for
+// more is measured by the thread that asks.)
 //
 // Made once the Qt application exists; its end waits for the thread, so it must end before
 // the application does.
@@ -46,5 +46,5 @@ public:
     void Wait();
 
 private:
-    std::unique_ptr<QThread> Thread;
+    std::thread Thread;
 };
