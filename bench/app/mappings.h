@@ -61,7 +61,7 @@ inline Use Total(const Uses& uses) {
     return total;
 }
 
-// The files the first process holds most of, with what each process holds of them, in MB;
+// The files the first process holds most of, with what each process holds of them, in MiB;
 // the first process's also as private + shared.
 inline void PrintTable(const std::vector<std::pair<std::string, Uses>>& processes,
                        std::size_t rows) {
@@ -71,7 +71,7 @@ inline void PrintTable(const std::vector<std::pair<std::string, Uses>>& processe
     for (const auto& [name, use] : processes.front().second)
         order.emplace_back(use.Rss, name);
     std::sort(order.rbegin(), order.rend());
-    std::printf("  resident MB by mapping:%*s", 24, "");
+    std::printf("  resident MiB by mapping:%*s", 24, "");
     for (const auto& [title, uses] : processes)
         std::printf(" %12.12s", title.c_str());
     std::printf("   (%s: private + shared)\n", processes.front().first.c_str());
