@@ -1,21 +1,23 @@
 // Start-up of the real player on an X server (xvfb-run gives one), against a bare Qt window
 // (minimal_window) in the same run, in turns: to its window mapped and to the first drawing
 // inside it. The player starts stopped, and with AutoStart on a list of one song (ALSA null
-// device). Each round starts all three once; the ratios are taken within each round, and
-// their median and spread are printed.
+// device), without a session bus; then stopped with a session bus of the bench's own
+// (dbus-daemon --session), where the player also puts its media controls on the bus, against
+// the bare window on the same bus (which, like every Qt window, asks it about screen readers).
+// Each round starts every variant once; the ratios are taken within each round, and their
+// median and spread are printed.
 //
 //     startup_bench PLAYER MINIMAL [ROUNDS]
 #include "window_watch.h"
 
 #include "bench_support.h"
 
-#include <map>
-
 namespace {
 
 struct Variant {
     const char* Name;
     Watch::Program Program;
+    std::size_t Peer; // the variant it is measured against
     std::vector<double> Mapped, Painted;
 };
 
@@ -31,6 +33,18 @@ std::string PlayerHome(const std::string& folder, const std::string& name, bool 
     return home;
 }
 
+// The ratios of one variant's times to another's, round by round.
+void PrintRatios(const char* name, const Variant& ours, const Variant& peer) {
+    std::vector<double> mapped, painted;
+    const std::size_t n = std::min(ours.Painted.size(), peer.Painted.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        mapped.push_back(ours.Mapped[i] / peer.Mapped[i]);
+        painted.push_back(ours.Painted[i] / peer.Painted[i]);
+    }
+    std::printf("  %-38s mapped %s  painted %s\n", name, Watch::Text(mapped).c_str(),
+                Watch::Text(painted).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +58,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_bench: no X display with DAMAGE (run under xvfb-run)\n");
         return 1;
     }
+    const Watch::SessionBus bus;
+    if (bus.Address.empty()) {
+        std::fprintf(stderr, "startup_bench: dbus-daemon --session did not start\n");
+        return 1;
+    }
     char pattern[] = "/tmp/sonavert-startup-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string song = folder + "/song.mid";
@@ -51,10 +70,26 @@ int main(int argc, char** argv) {
     const std::string list = folder + "/list.mdd";
     Bench::WriteFile(list, Bench::PlayList("bench", {song}));
 
+    // Every player variant has a home of its own: the settings each closing player writes
+    // never reach another.
     std::vector<Variant> variants = {
-        {"bare Qt window", {{argv[2]}, Watch::MakeHome(folder, "minimal")}, {}, {}},
-        {"player, stopped", {{argv[1]}, PlayerHome(folder, "stopped", false, list)}, {}, {}},
-        {"player, AutoStart", {{argv[1]}, PlayerHome(folder, "autostart", true, list)}, {}, {}},
+        {"bare Qt window", {{argv[2]}, Watch::MakeHome(folder, "minimal"), ""}, 0, {}, {}},
+        {"player, stopped", {{argv[1]}, PlayerHome(folder, "stopped", false, list), ""}, 0, {}, {}},
+        {"player, AutoStart",
+         {{argv[1]}, PlayerHome(folder, "autostart", true, list), ""},
+         0,
+         {},
+         {}},
+        {"bare Qt window, bus",
+         {{argv[2]}, Watch::MakeHome(folder, "minimal-bus"), bus.Address},
+         3,
+         {},
+         {}},
+        {"player, stopped, bus",
+         {{argv[1]}, PlayerHome(folder, "stopped-bus", false, list), bus.Address},
+         3,
+         {},
+         {}},
     };
     const auto once = [&](Variant& variant, bool keep) {
         pid_t child = 0;
@@ -77,25 +112,21 @@ int main(int argc, char** argv) {
         for (Variant& variant : variants)
             once(variant, true);
     }
-    std::printf("start-up on Xvfb, %d rounds in turns; ms and ratios to the bare Qt window as "
-                "median [quartiles] (min-max)\n",
+    std::printf("start-up on Xvfb, %d rounds in turns; ms and ratios as median [quartiles] "
+                "(min-max)\n",
                 rounds);
-    const Variant& bare = variants[0];
     for (const Variant& variant : variants) {
-        std::printf("  %-18s mapped %s  painted %s\n", variant.Name,
+        std::printf("  %-22s mapped %s  painted %s\n", variant.Name,
                     Watch::Text(variant.Mapped, "%.1f").c_str(),
                     Watch::Text(variant.Painted, "%.1f").c_str());
     }
-    for (std::size_t v = 1; v < variants.size(); ++v) {
-        std::vector<double> mapped, painted;
-        const std::size_t n = std::min(variants[v].Painted.size(), bare.Painted.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            mapped.push_back(variants[v].Mapped[i] / bare.Mapped[i]);
-            painted.push_back(variants[v].Painted[i] / bare.Painted[i]);
-        }
-        std::printf("  ratio %-12s mapped %s  painted %s\n", variants[v].Name + 8,
-                    Watch::Text(mapped).c_str(), Watch::Text(painted).c_str());
+    for (const Variant& variant : variants) {
+        if (&variant == &variants[variant.Peer])
+            continue;
+        const std::string name = std::string(variant.Name) + " / " + variants[variant.Peer].Name;
+        PrintRatios(name.c_str(), variant, variants[variant.Peer]);
     }
+    PrintRatios("player, stopped, bus / bare Qt window", variants[4], variants[0]);
     std::system(("rm -rf " + folder).c_str());
     return 0;
 }

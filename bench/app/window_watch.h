@@ -71,10 +71,13 @@ inline std::string Text(const std::vector<double>& values, const char* format = 
            one(s.Max) + ")";
 }
 
-// A program to start: its arguments and the home (XDG_CONFIG_HOME, XDG_RUNTIME_DIR) it runs in.
+// A program to start: its arguments, the home (XDG_CONFIG_HOME, XDG_RUNTIME_DIR) it runs in,
+// and the session bus it finds there: none unless Bus names one's address. (Its home's
+// runtime folder holds no bus socket, so a program given none finds none.)
 struct Program {
     std::vector<std::string> Args;
     std::string Home;
+    std::string Bus;
 };
 
 inline pid_t Launch(const Program& program) {
@@ -85,6 +88,10 @@ inline pid_t Launch(const Program& program) {
             setenv("XDG_CONFIG_HOME", (program.Home + "/config").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (program.Home + "/runtime").c_str(), 1);
         }
+        if (program.Bus.empty())
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            setenv("DBUS_SESSION_BUS_ADDRESS", program.Bus.c_str(), 1);
         if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
             _exit(126);
         std::vector<char*> args;
@@ -278,6 +285,39 @@ private:
     xcb_connection_t* Connection = nullptr;
     xcb_window_t Root = 0;
     int DamageEvent = -1;
+};
+
+// A private session bus (dbus-daemon --session) for the programs measured with one; it ends
+// with the object. Address is empty when the daemon did not start.
+class SessionBus {
+public:
+    SessionBus() {
+        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        if (out == nullptr)
+            return;
+        char line[512] = {};
+        if (std::fgets(line, sizeof line, out) != nullptr) {
+            Address = line;
+            if (!Address.empty() && Address.back() == '\n')
+                Address.pop_back();
+        }
+        if (std::fgets(line, sizeof line, out) != nullptr)
+            Pid = static_cast<pid_t>(std::atoi(line));
+        pclose(out);
+        if (Pid <= 0)
+            Address.clear();
+    }
+    ~SessionBus() {
+        if (Pid > 0)
+            kill(Pid, SIGTERM);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    std::string Address;
+
+private:
+    pid_t Pid = -1;
 };
 
 // A home of its own for one program: config and runtime folders.

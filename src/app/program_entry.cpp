@@ -66,13 +66,16 @@ void CloseMainWindow(TSonavertApp* const* made) {
 
 } // namespace
 
-int ProgramEntry(int argc, char** argv, ClientFactory makePlayer) {
+int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
+                 const std::function<void()>& starting) {
     // A file-size limit ends a write with an error, never the player: every write here (the
     // play list, the settings, a sound file) reports its own failure.
     std::signal(SIGXFSZ, SIG_IGN);
     SingleInstance instance(QString::fromLatin1(TSDIDecFrame::ClassName));
     if (instance.BringRunningForward())
         return -1;
+    if (starting)
+        starting();
     if (argc == 2) {
         // Made absolute: the path is stored as the start list of later runs, which may start
         // in another folder.

@@ -1,20 +1,24 @@
 // The sonavert program: the window system, Qt, the desktop's name for it and Qt's Japanese
-// texts, the fonts, the song messages' route to message boxes, then the program's start with
-// the player it makes and the desktop's media controls on it.
+// texts, the fonts (their database filled on a thread of its own meanwhile), the song
+// messages' route to message boxes, then the program's start with the player it makes and the
+// desktop's media controls on it, put on the bus once the window is on the screen.
 #include "app/desktop_integration.h"
 #include "app/program_entry.h"
 #include "app/song_message_route.h"
 #include "mpris/media_controls.h"
+#include "platform/window/dialog_builder.h"
+#include "platform/window/first_paint.h"
 #include "platform/window/fonts.h"
 #include "platform/window/window_system.h"
 #include "player/t_sonavert_dlg_client.h"
+#include "res/dialog_template.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,17 +41,28 @@ int main(int argc, char** argv) {
     IntegrateWithDesktop();
     InstallFontSubstitutions();
     RouteSongMessages();
+    // Once this start is the one player: the font database fills on a thread of its own while
+    // the rest starts, first of all the accessibility bridge, which mostly waits for the
+    // session bus. The player's dialog font only lays its window out, and is measured there
+    // too.
+    std::optional<FontDatabaseLoad> fonts;
+    const auto starting = [&fonts] {
+        fonts.emplace(
+            QList<QFont>{DialogFont(*FindDialogTemplate(TSonavertDlgClient::ResourceId))});
+        StartAccessibility();
+    };
     // Without a session bus the player plays as ever, without media controls.
     std::unique_ptr<MediaControls> controls;
-    return ProgramEntry(argc, argv, [&controls] {
+    const auto makePlayer = [&controls] {
         auto player = std::make_unique<TSonavertDlgClient>(nullptr);
         if (!SessionBusOffered())
             return player;
         controls = std::make_unique<MediaControls>(*player);
-        // On the bus once the window is up: connecting to the bus costs the start nothing
-        // then.
-        QTimer::singleShot(0, controls.get(),
-                           [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
+        // On the bus once the window is on the screen: the bus's answers do not keep the
+        // first paint waiting then.
+        AfterFirstPaint(controls.get(),
+                        [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
         return player;
-    });
+    };
+    return ProgramEntry(argc, argv, makePlayer, starting);
 }

@@ -1,9 +1,9 @@
 #include "platform/window/dialog_builder.h"
 
+#include "platform/window/fonts.h"
 #include "platform/window/win_types.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,16 +106,16 @@ QRect DialogUnits::Map(int x, int y, int w, int h) const {
 }
 
 QFont DialogFont(const DialogTemplate& dialog) {
-    QFont font(QString::fromUtf8(dialog.FontFace));
+    QFont font = FaceFont(dialog.FontFace);
     // Points at 96 dots per inch, as the layout was made for; Qt scales on HiDPI screens.
     font.setPixelSize((dialog.FontPoints * 96 + 36) / 72);
     return font;
 }
 
 DialogUnits UnitsFor(const QFont& font) {
-    const QFontMetrics metrics(font);
+    const int average = AverageCharWidth(font);
     DialogUnits units;
-    units.BaseX = metrics.averageCharWidth() > 0 ? metrics.averageCharWidth() : 6;
+    units.BaseX = average > 0 ? average : 6;
     units.BaseY = font.pixelSize() > 0 ? font.pixelSize() : 12;
     return units;
 }

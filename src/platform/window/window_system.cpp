@@ -1,5 +1,6 @@
 #include "platform/window/window_system.h"
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
@@ -15,4 +16,9 @@ void ChooseWindowSystem() {
 
 bool WindowPositionsKnown() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void StartAccessibility() {
+    // The platform makes its bridge on the first question asked of it.
+    QAccessible::isActive();
 }

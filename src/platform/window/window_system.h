@@ -10,3 +10,10 @@ void ChooseWindowSystem();
 // False where a program neither places its windows nor learns where they are (Wayland):
 // there a stored position is neither applied nor replaced by a made-up one.
 bool WindowPositionsKnown();
+
+// Makes the platform's accessibility bridge, through which screen readers see the windows,
+// now rather than when the first control is made, as it would be. On Linux the bridge asks
+// the session bus whether a screen reader listens and waits for the answer (or, without a
+// bus, for the attempt to start one): made while other work of the start runs on its own
+// thread, the wait costs the start nothing. Called once the Qt application exists.
+void StartAccessibility();

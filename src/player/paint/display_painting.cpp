@@ -6,12 +6,29 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRegularExpression>
 
 namespace {
 
 constexpr int SideMargin = 16;
 constexpr int TopMargin = 5;
+
+// A carriage return, a line feed or the pair of them ends a line; an empty line stays. (A
+// pattern would do it too, at the cost of compiling one before the window's first paint.)
+QStringList Lines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
 
 } // namespace
 
@@ -40,10 +57,8 @@ void DrawDisplayText(QPainter& dc, const QRect& client, std::string& text, TColo
     dc.setBackground(bkColor.ToQColor());
     dc.setBackgroundMode(Qt::OpaqueMode);
 
-    // A carriage return, a line feed or the pair of them ends a line; the lines are drawn
-    // one below the other as they come, however wide.
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = DisplayText(text).split(lineBreak);
+    // The lines are drawn one below the other as they come, however wide.
+    const QStringList lines = Lines(DisplayText(text));
     const QFontMetrics metrics(dc.font());
     int top = inner.top();
     for (const QString& line : lines) {

@@ -1,9 +1,10 @@
 #include "player/paint/paint_fonts.h"
 
+#include "platform/window/fonts.h"
 #include "res/font_faces.h"
 
 QFont DisplayFont() {
-    QFont font(QString::fromUtf8(FontFaces::PGothic));
+    QFont font = FaceFont(FontFaces::PGothic);
     font.setPixelSize(12);
     font.setWeight(QFont::Bold);
     font.setStyleHint(QFont::SansSerif);
@@ -11,7 +12,7 @@ QFont DisplayFont() {
 }
 
 QFont CaptionFont() {
-    QFont font(QString::fromUtf8(FontFaces::SmallFonts));
+    QFont font = FaceFont(FontFaces::SmallFonts);
     font.setPixelSize(9);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);

@@ -1,5 +1,5 @@
-// The fonts of the player window. They ask for the faces the window was designed with; the
-// substitutions map those names to the fonts this system has.
+// The fonts of the player window. They ask for the faces the window was designed with, through
+// the fonts that stand in for them on this system (FaceFont).
 #pragma once
 
 #include <QFont>
