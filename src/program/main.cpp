@@ -36,6 +36,13 @@ bool SessionBusOffered() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Without a session bus the D-Bus library, asked for one (by the accessibility bridge),
+    // would fork to try to start one: a fork while the font thread runs can leave the child
+    // stuck on a lock it will never get, and the player waiting for it. A bus started so
+    // would hold no screen reader and no desktop to listen anyway.
+    const bool bus = SessionBusOffered();
+    if (!bus)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     ChooseWindowSystem();
     QApplication qt(argc, argv);
     IntegrateWithDesktop();
@@ -53,9 +60,9 @@ int main(int argc, char** argv) {
     };
     // Without a session bus the player plays as ever, without media controls.
     std::unique_ptr<MediaControls> controls;
-    const auto makePlayer = [&controls] {
+    const auto makePlayer = [&controls, bus] {
         auto player = std::make_unique<TSonavertDlgClient>(nullptr);
-        if (!SessionBusOffered())
+        if (!bus)
             return player;
         controls = std::make_unique<MediaControls>(*player);
         // On the bus once the window is on the screen: the bus's answers do not keep the

@@ -88,6 +88,27 @@ TEST_F(WindowPlace, UnderXAStoredPositionOnTheScreenIsKept) {
     EXPECT_EQ(RunAndClose(), QPoint(300, 200));
 }
 
+// Without a session bus nothing is forked to start one: the D-Bus library would otherwise
+// run dbus-launch from the PATH when the accessibility bridge asks for the bus, and a fork
+// beside the start's font thread can hang the player. A dbus-launch of the test's own marks
+// that it was run.
+TEST_F(WindowPlace, WithoutASessionBusNoneIsStarted) {
+    Server x;
+    const QString display = x.StartX(800, 600);
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    UseX(display);
+    Env.remove("DBUS_SESSION_BUS_ADDRESS");
+    const std::string bin = Dir.File("bin");
+    std::filesystem::create_directories(bin);
+    const std::string mark = Dir.File("dbus-launch-ran");
+    WriteBytes(bin + "/dbus-launch", "#!/bin/sh\ntouch '" + mark + "'\nexit 1\n");
+    std::filesystem::permissions(bin + "/dbus-launch", std::filesystem::perms::owner_all);
+    Env.insert("PATH", QString::fromStdString(bin) + ":" + Env.value("PATH"));
+    // Once closed it has shown its window and asked for the bus.
+    RunAndClose();
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "a bus was started";
+}
+
 struct WaylandCase {
     const char* Name;
     bool WithX;           // an X server beside the compositor, as XWayland gives
