@@ -1,6 +1,7 @@
 #include "mpris/media_controls.h"
 
 #include "mpris/mpris_names.h"
+#include "mpris/player_state.h"
 
 #include "app/program_entry.h"
 #include "app/t_sonavert_app.h"
@@ -23,6 +24,9 @@ namespace {
 
 using MprisNames::PlayerInterface;
 using MprisNames::RootInterface;
+using PlayerState::ButtonEnabled;
+using PlayerState::Paused;
+using PlayerState::SongOpen;
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 const QString UnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
@@ -78,35 +82,22 @@ const char* const Introspection = R"(<node>
 </node>
 )";
 
-bool ButtonEnabled(const TSonavertDlgClient& player, int id) {
-    const QWidget* button = player.ControlWidget(id);
-    return button && button->isEnabled();
-}
-
-bool Playing(const TSonavertDlgClient& player) {
-    return player.Midi && player.Midi->IsOpen;
-}
-
-bool Paused(const TSonavertDlgClient& player) {
-    return Playing(player) && player.Midi->IsPaused;
-}
-
 // Play resumes a paused song as the Pause button does, else starts as the Play button does.
 // A song playing can be played: Play then changes nothing, and desktops and playerctl take a
 // false here for a player with nothing to play, and leave it out of play-pause and metadata.
 bool CanPlay(const TSonavertDlgClient& player) {
     if (Paused(player))
         return ButtonEnabled(player, TSonavertDlgClient::IdPause);
-    return Playing(player) || ButtonEnabled(player, TSonavertDlgClient::IdPlay);
+    return SongOpen(player) || ButtonEnabled(player, TSonavertDlgClient::IdPlay);
 }
 
 bool CanPause(const TSonavertDlgClient& player) {
-    return Playing(player) && ButtonEnabled(player, TSonavertDlgClient::IdPause);
+    return SongOpen(player) && ButtonEnabled(player, TSonavertDlgClient::IdPause);
 }
 
 QVariantMap Metadata(const TSonavertDlgClient& player) {
     QVariantMap data;
-    if (!Playing(player)) {
+    if (!SongOpen(player)) {
         data.insert(
             QStringLiteral("mpris:trackid"),
             QVariant::fromValue(QDBusObjectPath("/org/mpris/MediaPlayer2/TrackList/NoTrack")));
@@ -231,9 +222,9 @@ QVariantMap MediaControls::PlayerProperties() const {
         return {};
     const TSonavertDlgClient& player = *Player;
     return {
-        {QStringLiteral("PlaybackStatus"), Paused(player)    ? QStringLiteral("Paused")
-                                           : Playing(player) ? QStringLiteral("Playing")
-                                                             : QStringLiteral("Stopped")},
+        {QStringLiteral("PlaybackStatus"), Paused(player)     ? QStringLiteral("Paused")
+                                           : SongOpen(player) ? QStringLiteral("Playing")
+                                                              : QStringLiteral("Stopped")},
         {QStringLiteral("LoopStatus"), QStringLiteral("None")},
         {QStringLiteral("Rate"), 1.0},
         {QStringLiteral("MinimumRate"), 1.0},

@@ -2,6 +2,7 @@
 #include "mpris/media_controls.h"
 
 #include "mpris/mpris_names.h"
+#include "mpris/player_state.h"
 
 #include "platform/shell/file_name.h"
 #include "platform/text/max_path.h"
@@ -19,22 +20,12 @@ namespace {
 
 using MprisNames::PlayerInterface;
 using MprisNames::RootInterface;
+using PlayerState::ButtonEnabled;
+using PlayerState::Paused;
+using PlayerState::Playing;
 const QString InvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString UnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
 const QString ReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
-
-bool ButtonEnabled(const TSonavertDlgClient& player, int id) {
-    const QWidget* button = player.ControlWidget(id);
-    return button && button->isEnabled();
-}
-
-bool Paused(const TSonavertDlgClient& player) {
-    return player.Midi && player.Midi->IsOpen && player.Midi->IsPaused;
-}
-
-bool Playing(const TSonavertDlgClient& player) {
-    return player.Midi && player.Midi->IsOpen && !player.Midi->IsPaused;
-}
 
 // The command a method gives, or none where the button it stands for is disabled.
 std::function<void(TSonavertDlgClient&)> Command(const TSonavertDlgClient& player,
