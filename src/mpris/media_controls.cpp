@@ -24,12 +24,12 @@ namespace {
 
 using MprisNames::PlayerInterface;
 using MprisNames::RootInterface;
+using MprisNames::UnknownMethod;
 using PlayerState::ButtonEnabled;
 using PlayerState::Paused;
 using PlayerState::SongOpen;
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
-const QString UnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
 
 const char* const Introspection = R"(<node>
  <interface name="org.freedesktop.DBus.Introspectable">

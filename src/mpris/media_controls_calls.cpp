@@ -133,9 +133,8 @@ void MediaControls::HandleProperties(const QDBusMessage& message) {
         return;
     }
     if (member != QLatin1String("Set")) {
-        Bus.send(
-            message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                     QStringLiteral("No such method: ") + member));
+        Bus.send(message.createErrorReply(MprisNames::UnknownMethod,
+                                          QStringLiteral("No such method: ") + member));
         return;
     }
     if (interface != PlayerInterface || name != QLatin1String("Shuffle")) {
