@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -241,21 +243,13 @@ private:
         }
         DamageEvent = ext->first_event + XDamageNotify;
         free(ext);
-        // xcb finds the extension's opcode by its name and puts it into each request.
-        static xcb_extension_t extension = {"DAMAGE", 0};
         {
             xDamageQueryVersionReq request{};
             request.damageReqType = X_DamageQueryVersion;
             request.majorVersion = 1;
             request.minorVersion = 1;
-            const xcb_protocol_request_t protocol = {2, &extension, X_DamageQueryVersion, 0};
-            iovec parts[4];
-            parts[2].iov_base = &request;
-            parts[2].iov_len = sz_xDamageQueryVersionReq;
-            parts[3].iov_base = nullptr;
-            parts[3].iov_len = 0;
             const unsigned sequence =
-                xcb_send_request(Connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+                SendDamage(&request, sz_xDamageQueryVersionReq, X_DamageQueryVersion, false);
             xcb_generic_error_t* error = nullptr;
             void* reply = xcb_wait_for_reply(Connection, sequence, &error);
             const bool answered = reply != nullptr && error == nullptr;
@@ -269,17 +263,25 @@ private:
         request.damage = xcb_generate_id(Connection);
         request.drawable = Root;
         request.level = 0; // every rectangle drawn
-        const xcb_protocol_request_t protocol = {2, &extension, X_DamageCreate, 1};
-        iovec parts[4];
-        parts[2].iov_base = &request;
-        parts[2].iov_len = sz_xDamageCreateReq;
-        parts[3].iov_base = nullptr;
-        parts[3].iov_len = 0;
         xcb_generic_error_t* error = xcb_request_check(
-            Connection, {xcb_send_request(Connection, XCB_REQUEST_CHECKED, parts + 2, &protocol)});
+            Connection, {SendDamage(&request, sz_xDamageCreateReq, X_DamageCreate, true)});
         const bool made = error == nullptr;
         free(error);
         return made;
+    }
+
+    // Sends one request of the DAMAGE extension, checked; answers its sequence number. xcb
+    // finds the extension's opcode by its name and puts it into the request.
+    unsigned SendDamage(void* request, std::size_t length, std::uint8_t opcode, bool noReply) {
+        static xcb_extension_t extension = {"DAMAGE", 0};
+        const xcb_protocol_request_t protocol = {2, &extension, opcode,
+                                                 static_cast<std::uint8_t>(noReply ? 1 : 0)};
+        iovec parts[4];
+        parts[2].iov_base = request;
+        parts[2].iov_len = length;
+        parts[3].iov_base = nullptr;
+        parts[3].iov_len = 0;
+        return xcb_send_request(Connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
     }
 
     xcb_connection_t* Connection = nullptr;
