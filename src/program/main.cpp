@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -71,5 +72,16 @@ int main(int argc, char** argv) {
                         [c = controls.get()] { c->Start(QDBusConnection::sessionBus()); });
         return player;
     };
-    return ProgramEntry(argc, argv, makePlayer, starting);
+    const int status = ProgramEntry(argc, argv, makePlayer, starting);
+    // By now the player has closed and written its settings and list. Qt 6.4's Wayland client
+    // can deadlock in its display's teardown, between its event thread and this one, when the
+    // processor is busy: the process would live on with nothing left to do. Nothing of ours
+    // waits in that teardown, so on Wayland the process ends here.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        controls.reset();
+        fonts.reset();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

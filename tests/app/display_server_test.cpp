@@ -5,9 +5,19 @@
 #include "window_place_fixture.h"
 
 #include <QFile>
-#include <unistd.h>
+#include <atomic>
+#include <sched.h>
+#include <thread>
+#include <vector>
 
 namespace {
+
+// Under the sanitizers the player starts and ends several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizedBuild = true;
+#else
+constexpr bool SanitizedBuild = false;
+#endif
 
 // A display server the test starts and ends.
 class Server {
@@ -22,22 +32,25 @@ public:
         }
     }
 
-    // A virtual X server with one screen of the given size; answers its DISPLAY.
+    // A virtual X server with one screen of the given size; answers its DISPLAY. The server
+    // picks a number that no other server holds (also one whose lock file lies in another
+    // mount namespace) and writes it once it answers.
     QString StartX(int width, int height) {
-        for (int n = 100 + static_cast<int>(getpid() % 400); n < 1000; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            const QString display = QStringLiteral(":%1").arg(n);
-            Process.start(QStringLiteral("Xvfb"),
-                          {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("%1x%2x24").arg(width).arg(height),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (WaitFor(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                return display;
-            Process.kill();
-            Process.waitForFinished();
-        }
-        return {};
+        Process.setProcessChannelMode(QProcess::SeparateChannels);
+        Process.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!Process.waitForStarted(20000))
+            return {};
+        QElapsedTimer timer;
+        timer.start();
+        while (!Process.canReadLine() && timer.elapsed() < 20000 &&
+               Process.state() == QProcess::Running)
+            Process.waitForReadyRead(100);
+        bool number = false;
+        const int n = QString::fromLatin1(Process.readLine()).trimmed().toInt(&number);
+        return number ? QStringLiteral(":%1").arg(n) : QString();
     }
 
     // A headless Wayland compositor; answers its WAYLAND_DISPLAY.
@@ -148,5 +161,58 @@ INSTANTIATE_TEST_SUITE_P(
                     WaylandCase{"WithXTheX11Platform", true, nullptr, {800 - 470, 200}},
                     WaylandCase{"TheUsersChoiceStands", true, "wayland", {3000, 200}}),
     [](const auto& test) { return std::string(test.param.Name); });
+
+// Closing as a Wayland program ends the process at once, on processors kept busy: the
+// toolkit's Wayland teardown could otherwise wait on its event thread for ever. The test and
+// every program it starts share two processors with two busy loops, and each close must
+// end the process within two seconds (a hang lasts until it is killed), with the settings
+// written.
+TEST_F(WindowPlace, UnderWaylandEveryCloseEndsTheProcessOnBusyProcessors) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    std::atomic<bool> busy = true;
+    std::vector<std::thread> loops;
+    for (int i = 0; i < 2; ++i) {
+        loops.emplace_back([&busy] {
+            while (busy.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    Server wayland;
+    const QString socket = wayland.StartWayland(800, 600);
+    EXPECT_FALSE(socket.isEmpty()) << "weston did not start";
+    Env.remove("DISPLAY");
+    Env.insert("QT_QPA_PLATFORM", "wayland");
+    Env.insert("WAYLAND_DISPLAY", socket);
+    Env.insert("XDG_SESSION_TYPE", "wayland");
+    for (int round = 0; round < 20 && !socket.isEmpty() && !HasFatalFailure(); ++round) {
+        std::filesystem::remove(ConfigFile.toStdString());
+        Launch(First, {});
+        WaitUntilRunning();
+        Signal(First, SIGTERM);
+        const bool ended = First.waitForFinished(SanitizedBuild ? 6000 : 2000);
+        EXPECT_TRUE(ended) << "round " << round << ": the player did not end";
+        if (!ended) {
+            First.kill();
+            First.waitForFinished();
+            break;
+        }
+        EXPECT_EQ(First.exitCode(), 0) << "round " << round;
+        EXPECT_FALSE(Stored("DisplayMode").isEmpty()) << "round " << round << ": no settings";
+    }
+    busy = false;
+    for (std::thread& loop : loops)
+        loop.join();
+    sched_setaffinity(0, sizeof all, &all);
+}
 
 } // namespace

@@ -5,6 +5,10 @@
 #   check_installed ROOT PREFIX    the files are in ROOT/PREFIX (ROOT empty for a plain prefix)
 
 app_id=io.github.sonavert.Sonavert
+
+# The tools dpkg and the desktop's cache updaters run (ldconfig, start-stop-daemon) live in the
+# system's own folders, which an ordinary user's PATH on Debian leaves out.
+export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 mime_type=application/x-sonavert-playlist
 
 fail() {
@@ -61,25 +65,21 @@ write_song() {
     printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x0c\0\x90\x3c\x40\x83\x60\x80\x3c\0\0\xff\x2f\0' >"$1"
 }
 
-# An X server of the test's own. Tests start theirs at the same time, so each tries display
-# numbers of its own (from its process id) until one is free and answers.
+# An X server of the test's own. The server itself picks a display number that no other
+# server holds, not even one in another mount namespace whose lock file this test cannot see,
+# and writes it once it answers.
 start_display() {
-    local number=$((100 + $$ % 20000)) tries=0
-    while [ $tries -lt 20 ]; do
-        Xvfb ":$number" -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-        xvfb_pid=$!
-        # Ours when its lock file names it: a server that lost the number to another ends.
-        if eventually "[ \"\$(tr -d ' ' </tmp/.X$number-lock)\" = $xvfb_pid ] &&
-            xdpyinfo -display :$number >/dev/null"; then
-            export DISPLAY=":$number"
-            return 0
-        fi
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        number=$((number + 1))
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local tries=0
+    until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start"
         tries=$((tries + 1))
+        [ $tries -lt 300 ] || fail "Xvfb did not name its display"
+        sleep 0.1
     done
-    fail "no X server could be started"
+    export DISPLAY=":$(cat "$work/display")"
+    eventually "xdpyinfo -display $DISPLAY >/dev/null" || fail "the X server on $DISPLAY does not answer"
 }
 
 stop_display() {

@@ -134,10 +134,13 @@ FontDatabaseLoad::FontDatabaseLoad(const QList<QFont>& measured) {
             requests.push_back(std::move(request));
         }
     }
-    // Any question to the database fills it first. The faces measured here are let go with
-    // the thread: the window's thread loads the faces it draws with itself.
+    // Any question to the database fills it first. The question asked answers no name: the
+    // names are the database's own strings, made on whichever thread filled it and handed
+    // over under Qt's lock, which a race detector cannot see; a copy of them let go here
+    // would look like a race. The faces measured here are let go with the thread: the
+    // window's thread loads the faces it draws with itself.
     Thread = std::thread([requests = std::move(requests)] {
-        QFontDatabase::families();
+        QFontDatabase::hasFamily(QStringLiteral("IPAGothic"));
         for (const FontRequest& request : requests) {
             const int width = QFontMetrics(FontOf(request)).averageCharWidth();
             MeasuredWidths& widths = Measured();
