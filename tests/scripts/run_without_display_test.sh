@@ -13,4 +13,7 @@ fail() {
 [ $status -ne 0 ] || fail "scripts/run succeeded without a display"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "more than one line"
 printf '%s\n' "$out" | grep -q "graphical session" || fail "the line does not say what is needed"
+# On a fresh machine xvfb-run is not there yet: the line says how to get it and use it.
+printf '%s\n' "$out" | grep -qF "scripts/setup, then xvfb-run -a scripts/run" ||
+    fail "the line does not say how to run the player without a desktop"
 echo "ok: $out"
