@@ -37,6 +37,11 @@ const std::string& PrepareTestEnvironment() {
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Nothing a test starts meets the desktop it runs on: a test that wants a display or a
+    // session bus starts its own and names it.
+    for (const char* desktop :
+         {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
+        unsetenv(desktop);
     std::atexit(RemoveHome);
     return home;
 }
