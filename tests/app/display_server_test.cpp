@@ -172,7 +172,7 @@ TEST_F(WindowPlace, UnderWaylandEveryCloseEndsTheProcessOnBusyProcessors) {
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     cpu_set_t two;
     CPU_ZERO(&two);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+    for (int cpu = CPU_SETSIZE - 1, taken = 0; cpu >= 0 && taken < 2; --cpu) {
         if (CPU_ISSET(cpu, &all)) {
             CPU_SET(cpu, &two);
             ++taken;
@@ -198,9 +198,12 @@ TEST_F(WindowPlace, UnderWaylandEveryCloseEndsTheProcessOnBusyProcessors) {
         std::filesystem::remove(ConfigFile.toStdString());
         Launch(First, {});
         WaitUntilRunning();
+        QElapsedTimer closing;
+        closing.start();
         Signal(First, SIGTERM);
         const bool ended = First.waitForFinished(SanitizedBuild ? 6000 : 2000);
-        EXPECT_TRUE(ended) << "round " << round << ": the player did not end";
+        EXPECT_TRUE(ended) << "round " << round << ": the player did not end within "
+                           << closing.elapsed() << " ms";
         if (!ended) {
             First.kill();
             First.waitForFinished();
