@@ -2,6 +2,7 @@
 
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
+#include "platform/shell/regular_file.h"
 #include "platform/window/close_requests.h"
 #include "platform/window/single_instance.h"
 
@@ -9,7 +10,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -70,7 +70,7 @@ int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
                  const std::function<void()>& starting) {
     // A file-size limit ends a write with an error, never the player: every write here (the
     // play list, the settings, a sound file) reports its own failure.
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreFileSizeSignal();
     SingleInstance instance(QString::fromLatin1(TSDIDecFrame::ClassName));
     if (instance.BringRunningForward())
         return -1;
