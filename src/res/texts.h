@@ -54,4 +54,6 @@ inline constexpr char ModeRandom[] = "Random";
 inline constexpr char SetPlayListFile[] = "演奏リストファイルを設定してください";
 inline constexpr char CannotDropSeveral[] = "複数のファイルはドロップできません";
 inline constexpr char DropIsNotMdd[] = "ドロップされたファイルはMDDファイルではありません";
+// After the number of songs that could not be played, while the music goes on.
+inline constexpr char SongsNotPlayed[] = " 曲を演奏できませんでした";
 } // namespace Texts

@@ -240,19 +240,22 @@ TEST_F(PlayerTest, AListWithoutAFileAsksForOne) {
     EXPECT_FALSE(Enabled(Ids::IdPlay) || Enabled(Ids::IdStop) || Enabled(Ids::IdPause));
 }
 
-TEST_F(PlayerTest, ASongThatCannotStartStopsPlaybackRatherThanSkipping) {
+TEST_F(PlayerTest, ASongThatCannotStartIsPassedOverAndTheListGoesOn) {
     MakeList(3);
     Start();
     Press(Ids::IdPlay);
     Service.OpenResults.push_back(MCIERR_NOT_MIDI_FILE);
     Notify();
-    EXPECT_EQ(Started(), (std::vector<int>{0, 1}));
-    EXPECT_FALSE(Player().Midi->IsOpen);
-    EXPECT_EQ(Player().NextIndex, -1);
-    EXPECT_TRUE(Enabled(Ids::IdPlay));
-    EXPECT_EQ(DisplayText(), Texts::VersionText);
-    ASSERT_EQ(Boxes.Shown.size(), 1u) << "the device's own error box";
+    EXPECT_EQ(Started(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(Player().Midi->IsOpen);
+    EXPECT_EQ(std::string(Player().CurrentPath), Songs[2]);
+    EXPECT_FALSE(Enabled(Ids::IdPlay));
+    ASSERT_EQ(Boxes.Shown.size(), 1u) << "the device's own error, once";
     EXPECT_EQ(Boxes.Shown[0].Caption, Songs[1]);
+    EXPECT_TRUE(Boxes.Shown[0].Modeless) << "the box does not hold the next song up";
+    Notify();
+    EXPECT_TRUE(Started().empty());
+    EXPECT_FALSE(Player().Midi->IsOpen);
     Press(Ids::IdPlay);
     EXPECT_EQ(Started(), (std::vector<int>{0}));
 }

@@ -1,10 +1,10 @@
 // Only regular files are read or written, and none beyond its cap; nothing at a hostile path
 // is waited on (a test that blocked would hang here, on the open of a pipe or the read of
 // /dev/zero).
-#include "platform/shell/regular_file.h"
 #include "files.h"
 #include "hostile_paths.h"
 #include "ordinary_user.h"
+#include "platform/shell/regular_file.h"
 
 #include <gtest/gtest.h>
 #include <string>
