@@ -67,15 +67,16 @@ TEST_P(SkipSongs, TheSongsThatCanPlayPlayInOrder) {
     EXPECT_EQ(named, c.Broken.size()) << "every broken song named once";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, SkipSongs,
-    testing::Values(SkipCase{"First", {0}, {1, 2, 3, 4}, 1},
-                    SkipCase{"Middle", {2}, {0, 1, 3, 4}, 1},
-                    SkipCase{"Last", {4}, {0, 1, 2, 3}, 1},
-                    SkipCase{"ARunInTheMiddle", {1, 2, 3}, {0, 4}, 1},
-                    SkipCase{"TwoRuns", {0, 2, 3}, {1, 4}, 2},
-                    SkipCase{"All", {0, 1, 2, 3, 4}, {}, 1}),
-    [](const testing::TestParamInfo<SkipCase>& param) { return param.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Lists, SkipSongs,
+                         testing::Values(SkipCase{"First", {0}, {1, 2, 3, 4}, 1},
+                                         SkipCase{"Middle", {2}, {0, 1, 3, 4}, 1},
+                                         SkipCase{"Last", {4}, {0, 1, 2, 3}, 1},
+                                         SkipCase{"ARunInTheMiddle", {1, 2, 3}, {0, 4}, 1},
+                                         SkipCase{"TwoRuns", {0, 2, 3}, {1, 4}, 2},
+                                         SkipCase{"All", {0, 1, 2, 3, 4}, {}, 1}),
+                         [](const testing::TestParamInfo<SkipCase>& param) {
+                             return param.param.Name;
+                         });
 
 TEST_F(SkipSongs, AListWhereNothingPlaysGivesOneJoinedMessagePerPass) {
     MakeList(3);
