@@ -1,6 +1,7 @@
 #include "platform/window/message_box.h"
 
 #include "platform/text/display_text.h"
+#include "platform/window/session_end.h"
 #include "res/texts.h"
 
 #include <QMessageBox>
@@ -37,6 +38,19 @@ struct Choice {
 };
 
 const Choice OkChoice{QMessageBox::Ok, Texts::ButtonOk, IDOK};
+
+// What a box answers when dismissed without a button: Escape, or its close box.
+int EscapeAnswer(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
 
 } // namespace
 
@@ -84,12 +98,16 @@ int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned s
 
 int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style,
                const std::string& detail) {
+    if (SessionEnding())
+        return EscapeAnswer(style);
     MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", style, detail};
     const MessageBoxHandler& handler = CurrentHandler();
     return handler ? handler(request) : ShowMessageBox(request);
 }
 
 void ShowModelessMessageBox(MessageBoxRequest request, QPointer<QMessageBox>& box) {
+    if (SessionEnding())
+        return;
     request.Modeless = true;
     if (const MessageBoxHandler& handler = CurrentHandler()) {
         box.clear();
