@@ -21,6 +21,24 @@ void ComeForward(TApplication& app) {
     frame->SetForegroundWindow();
 }
 
+namespace {
+
+// A second start while this one is still starting: the box it shows (about the start list,
+// the settings file) comes forward, or the window once it is up.
+void ComeForwardWhileStarting(TSonavertApp* app) {
+    if (app && app->IsRunning()) {
+        ComeForward(*app);
+        return;
+    }
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->show();
+        box->raise();
+        box->activateWindow();
+    }
+}
+
+} // namespace
+
 int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
                  const std::function<void()>& starting) {
     // A file-size limit ends a write with an error, never the player: every write here (the
@@ -29,6 +47,14 @@ int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
     SetSessionEnding(false);
     SingleInstance instance(QString::fromLatin1(TSDIDecFrame::ClassName));
     if (instance.BringRunningForward())
+        return -1;
+    // The channel is taken before anything can read a file or show a box: a second start
+    // during this start's box then finds this player (and brings the box forward) rather
+    // than become a second player. Two started at the same moment: the one that did not get
+    // the name defers.
+    TSonavertApp* made = nullptr;
+    if (!instance.Listen([&made] { ComeForwardWhileStarting(made); }) &&
+        instance.BringRunningForward())
         return -1;
     if (starting)
         starting();
@@ -44,14 +70,10 @@ int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
             TooLongStartList = chosen; // told once the application is up
     }
 
-    // Ready for the desktop's close requests before anyone can find this player, and before
-    // the application object's first read of the settings can show a box.
-    TSonavertApp* made = nullptr;
+    // Ready for the desktop's close requests before the application object's first read of
+    // the settings can show a box.
     CloseRequests closing([&made] { EndOnRequest(&made); });
     TSonavertApp app(std::move(makePlayer));
     made = &app;
-    // Two players started at the same moment: the one that did not get the name defers.
-    if (!instance.Listen([&app] { ComeForward(app); }) && instance.BringRunningForward())
-        return -1;
     return app.Run();
 }

@@ -77,4 +77,31 @@ TEST_F(ProgramTest, ASignalWhileTheSettingsFileBoxIsUpAtStartClosesCleanly) {
     EXPECT_EQ(ReadBytes(ConfigFile.toStdString()), binary);
 }
 
+// The start race: the first start's box (its list says it holds more than 512 songs) is up
+// before its window; a second start meanwhile finds it, brings the box forward and ends, and
+// the first start's list is the one the player keeps.
+TEST_F(ProgramTest, ASecondStartDuringTheFirstStartsBoxEndsAndTheFirstListStays) {
+    const std::string song = Dir.File("曲.mid");
+    Smf::Track track;
+    track.NoteOn(0, 0, 60).NoteOff(240, 0, 60);
+    WriteBytes(song, Smf::File({track}));
+    std::string bytes = std::string("Sonavert(\x89\xBC\x8F\xCC) ver0.1 bata\x02") + "0987873\x02" +
+                        "0987873\x02" + "over\x02" + "600\x02";
+    for (int i = 0; i < 600; ++i)
+        bytes += song + "\x02";
+    const std::string over = Dir.File("over512.mdd");
+    WriteBytes(over, bytes);
+    const std::string jazz = MakeList("jazz.mdd", "jazz");
+    Launch(First, {QString::fromStdString(over)});
+    WaitUntilRunning(); // listening, with its box up (nobody answers it)
+    Launch(Second, {QString::fromStdString(jazz)});
+    ASSERT_TRUE(Second.waitForFinished(10000));
+    EXPECT_EQ(Second.exitCode(), 255) << "handed over to the first start";
+    EXPECT_EQ(First.state(), QProcess::Running);
+    Signal(First, SIGTERM);
+    ASSERT_TRUE(First.waitForFinished(10000));
+    EXPECT_EQ(First.exitCode(), 0);
+    EXPECT_EQ(Stored("List").toStdString(), over) << "the first start's list is kept";
+}
+
 } // namespace
