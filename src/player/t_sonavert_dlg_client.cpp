@@ -278,6 +278,35 @@ void TSonavertDlgClient::CmPrev() {
     PlayCurrent();
 }
 
+void TSonavertDlgClient::CmNextRepeated(int presses) {
+    // A list without a file plays nothing: each press would only say so, once is enough.
+    if (App->CurrentList->FileName[0] != '\0') {
+        const auto n = static_cast<std::int32_t>(App->CurrentList->Count);
+        for (int i = 1; i < presses; ++i) {
+            if (Order.ChooseStart(n)) // else that press stops, and the next starts over
+                Order.Started(n);
+        }
+    }
+    CmNext();
+}
+
+void TSonavertDlgClient::CmPrevRepeated(int presses) {
+    bool playing = Midi->IsOpen;
+    if (App->CurrentList->FileName[0] != '\0') {
+        const auto n = static_cast<std::int32_t>(App->CurrentList->Count);
+        for (int i = 1; i < presses; ++i) {
+            if (!Order.CanStepBack() && !playing)
+                continue; // the button is disabled
+            Order.StepBack();
+            playing = Order.ChooseStart(n);
+            if (playing)
+                Order.Started(n);
+        }
+    }
+    if (Order.CanStepBack() || playing)
+        CmPrev();
+}
+
 void TSonavertDlgClient::CmStop() {
     ShowBusy();
     Midi->Close();
