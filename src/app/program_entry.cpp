@@ -48,11 +48,15 @@ int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
     SingleInstance instance(QString::fromLatin1(TSDIDecFrame::ClassName));
     if (instance.BringRunningForward())
         return -1;
+    // Ready for the desktop's close requests before anyone can find this player (whoever
+    // finds it may end it), and before the application object's first read of the settings
+    // can show a box.
+    TSonavertApp* made = nullptr;
+    CloseRequests closing([&made] { EndOnRequest(&made); });
     // The channel is taken before anything can read a file or show a box: a second start
     // during this start's box then finds this player (and brings the box forward) rather
     // than become a second player. Two started at the same moment: the one that did not get
     // the name defers.
-    TSonavertApp* made = nullptr;
     if (!instance.Listen([&made] { ComeForwardWhileStarting(made); }) &&
         instance.BringRunningForward())
         return -1;
@@ -70,9 +74,6 @@ int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
             TooLongStartList = chosen; // told once the application is up
     }
 
-    // Ready for the desktop's close requests before the application object's first read of
-    // the settings can show a box.
-    CloseRequests closing([&made] { EndOnRequest(&made); });
     TSonavertApp app(std::move(makePlayer));
     made = &app;
     return app.Run();

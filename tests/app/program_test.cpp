@@ -1,5 +1,6 @@
 // The real program in processes of its own (offscreen): one player at a time, and the
 // desktop's ways of ending it count as closing its window.
+#include "hostile_paths.h"
 #include "program_fixture.h"
 
 namespace {
@@ -102,6 +103,67 @@ TEST_F(ProgramTest, ASecondStartDuringTheFirstStartsBoxEndsAndTheFirstListStays)
     ASSERT_TRUE(First.waitForFinished(10000));
     EXPECT_EQ(First.exitCode(), 0);
     EXPECT_EQ(Stored("List").toStdString(), over) << "the first start's list is kept";
+}
+
+// Hostile paths wherever the player reads or writes a file: as the start list, as a song of the
+// list, as the reset file, the SoundFont and the sound file to write. None holds the player:
+// it listens for a second start, and SIGTERM ends it cleanly, having written its settings.
+TEST_F(ProgramTest, HostilePathsNeverHoldThePlayer) {
+    const auto hostile = MakeHostilePaths(Dir, ".mdd", 2LL << 30);
+    ASSERT_EQ(hostile.size(), 6u);
+    struct Use {
+        const char* Name;
+        const char* Key; // the setting that names the path; none: the start list itself
+        bool InList;     // the path is the list's song
+    };
+    const Use uses[] = {
+        {"start list", nullptr, false},
+        {"song in the list", nullptr, true},
+        {"reset file", "ResetFile", false},
+        {"SoundFont", "Sequencer/SoundFont", false},
+        {"sound file", "Sequencer/AudioDevice", false},
+    };
+    std::filesystem::create_directories(
+        std::filesystem::path(ConfigFile.toStdString()).parent_path());
+    for (const Use& use : uses) {
+        for (const HostilePath& path : hostile) {
+            SCOPED_TRACE(std::string(use.Name) + ": " + path.Kind);
+            const std::string rock = MakeList("rock.mdd", "rock");
+            std::string list = rock;
+            if (use.InList) {
+                PlayListData bad;
+                bad.Add(path.Path.c_str());
+                list = Dir.File("bad.mdd");
+                std::strcpy(bad.FileName, list.c_str());
+                ASSERT_TRUE(bad.Save());
+            } else if (!use.Key) {
+                list = path.Path;
+            }
+            {
+                std::filesystem::remove(ConfigFile.toStdString());
+                QSettings ini(ConfigFile, QSettings::IniFormat);
+                ini.setValue("AutoStart", "1");
+                ini.setValue("Sequencer/AudioDriver", "alsa");
+                ini.setValue("Sequencer/AudioDevice", "null");
+                if (use.Key) {
+                    ini.setValue(use.Key, QString::fromStdString(path.Path));
+                    ini.setValue("ResetMode", "1");
+                }
+                if (std::string(use.Name) == "sound file")
+                    ini.setValue("Sequencer/AudioDriver", "file");
+            }
+            Launch(First, {QString::fromStdString(list)});
+            WaitUntilRunning();
+            QThread::msleep(300); // the window up and the first song tried
+            Signal(First, SIGTERM);
+            ASSERT_TRUE(First.waitForFinished(10000));
+            EXPECT_EQ(First.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(First.exitCode(), 0);
+            if (use.Key || use.InList) {
+                EXPECT_EQ(Stored("List").toStdString(), list) << "the settings written";
+            }
+        }
+    }
 }
 
 } // namespace
