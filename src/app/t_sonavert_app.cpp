@@ -1,6 +1,7 @@
 #include "app/t_sonavert_app.h"
 
 #include "app/m_reg.h"
+#include "app/recovery_copy.h"
 #include "app/t_sdi_dec_frame.h"
 #include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
@@ -9,6 +10,7 @@
 #include "platform/window/window_system.h"
 #include "res/mci_texts.h"
 #include "res/pictures/pictures.h"
+#include "res/playlist_texts.h"
 #include "res/texts.h"
 
 #include <QFileInfo>
@@ -33,6 +35,10 @@ TSonavertApp::TSonavertApp(ClientFactory makeClient)
     BkColor = TColor(0);
     TextColor = TColor(0);
     MReg::BeginRun();
+    if (const std::string copy = TakeRecoveryNotice(); !copy.empty()) {
+        const std::string text = PlayListTexts::RecoveryCopyKept + copy;
+        MessageBox(nullptr, text.c_str(), Texts::AppName, MB_OK | MB_ICONINFORMATION);
+    }
     if (!TooLongStartList.empty()) {
         MessageBox(nullptr, MciTexts::PathTooLong, TooLongStartList.c_str(),
                    MB_OK | MB_ICONWARNING);

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QVariantMap>
+#include <vector>
 
 class TSonavertDlgClient;
 
@@ -37,6 +38,12 @@ private:
     void HandleProperties(const QDBusMessage& message);
     // Runs a player method; false when the interface has no such method.
     bool RunPlayerMethod(const QDBusMessage& message);
+    // Transport commands wait for the calls that came with them, and a burst is carried out
+    // as the buttons pressed as often would end, but at the cost of one: Next and Previous by
+    // their count, PlayPause by its count's turns, the others once. A call waiting behind
+    // them (a property read) is answered at once.
+    void QueueCommand(const QString& member);
+    void RunQueuedCommands();
     void Watch(int change);
     // Microseconds into the song playing now, as the sequencer has played it; 0 when none.
     qint64 Position() const;
@@ -48,4 +55,10 @@ private:
     bool OnBus = false;
     bool PublishPending = false;
     QVariantMap Published;
+    struct QueuedCommand {
+        QString Member;
+        int Count;
+    };
+    std::vector<QueuedCommand> Queued; // runs of the same command, in the order called
+    bool RunPending = false;
 };

@@ -68,14 +68,8 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
     if (IsTransport(member)) {
         // Answered first: a command may open a message box, whose loop would hold the answer.
         Bus.send(message.createReply());
-        if (!Player)
-            return true;
-        if (auto command = Command(*Player, member)) {
-            QTimer::singleShot(0, this, [this, command] {
-                if (Player)
-                    command(*Player);
-            });
-        }
+        if (Player)
+            QueueCommand(member);
         return true;
     }
     if (member == QLatin1String("Seek") || member == QLatin1String("SetPosition")) {
@@ -102,6 +96,53 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
             Player->OpenList(path.constData());
     });
     return true;
+}
+
+void MediaControls::QueueCommand(const QString& member) {
+    if (!Queued.empty() && Queued.back().Member == member)
+        ++Queued.back().Count;
+    else
+        Queued.push_back({member, 1});
+    // Kinds that take turns without end (Next, Previous, Next, ...) are carried out now and
+    // then, so the queue stays small.
+    constexpr std::size_t MostRuns = 32;
+    if (Queued.size() >= MostRuns) {
+        RunQueuedCommands();
+        return;
+    }
+    if (RunPending)
+        return;
+    RunPending = true;
+    QTimer::singleShot(0, this, [this] { RunQueuedCommands(); });
+}
+
+void MediaControls::RunQueuedCommands() {
+    RunPending = false;
+    std::vector<QueuedCommand> runs;
+    runs.swap(Queued);
+    for (const QueuedCommand& run : runs) {
+        if (!Player)
+            return;
+        // Each is judged as the player stands when it runs, as a button is when pressed.
+        if (run.Member == QLatin1String("Next")) {
+            if (ButtonEnabled(*Player, TSonavertDlgClient::IdNext))
+                Player->CmNextRepeated(run.Count);
+            continue;
+        }
+        if (run.Member == QLatin1String("Previous")) {
+            Player->CmPrevRepeated(run.Count);
+            continue;
+        }
+        // PlayPause: the first may start the list, then each pauses or resumes in turn; Play,
+        // Pause and Stop do nothing once done.
+        int times = 1;
+        if (run.Member == QLatin1String("PlayPause"))
+            times = run.Count <= 2 ? run.Count : 2 + (run.Count - 2) % 2;
+        for (int i = 0; i < times && Player; ++i) {
+            if (auto command = Command(*Player, run.Member))
+                command(*Player);
+        }
+    }
 }
 
 void MediaControls::HandleProperties(const QDBusMessage& message) {

@@ -42,6 +42,20 @@ void PlayOrder::Started(std::int32_t n) {
     NextIndex = RandomMode ? RandomIndex(n) : NextIndex + 1;
 }
 
+void PlayOrder::Skipped(std::int32_t n, const std::vector<bool>& broken) {
+    if (!RandomMode) {
+        ++NextIndex;
+        return;
+    }
+    // Not the same broken song twice in a row: it stands as the song just played.
+    LastIndex = NextIndex;
+    std::int32_t r;
+    do {
+        r = RandomIndex(n);
+    } while (static_cast<std::size_t>(r) < broken.size() && broken[static_cast<std::size_t>(r)]);
+    NextIndex = r;
+}
+
 void PlayOrder::StepBack() {
     std::int32_t index = 0;
     if (History.Count > 1)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 class PlayOrder {
 public:
@@ -36,7 +37,12 @@ public:
     // and the following song is chosen, the list's next or a random one.
     void Started(std::int32_t n);
 
-    // Playback stopped, or a song could not start: the next start chooses anew.
+    // The song at NextIndex could not start and is passed over: in Normal order the list's
+    // next song follows; in Random order a draw that is none of the songs marked in broken
+    // (which must leave one unmarked), nor the one passed over.
+    void Skipped(std::int32_t n, const std::vector<bool>& broken);
+
+    // Playback stopped, or no song could start: the next start chooses anew.
     void Restart() { NextIndex = -1; }
 
     // Prev: with more than one entry the newest (the song playing, or played last) is thrown

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -153,23 +154,37 @@ bool TSonavertDlgClient::PlayCurrent() {
         return false;
     }
     const auto n = static_cast<std::int32_t>(list.Count);
-    if (!Order.ChooseStart(n)) { // the end of the list
+    // A song that cannot be started is passed over, and the list goes on: a list from another
+    // machine always misses a few. Their warnings wait, and come in one box that does not hold
+    // the music, once the song that plays has started (or the list has ended).
+    Midi->HoldNotices();
+    std::vector<bool> broken(static_cast<std::size_t>(n), false);
+    std::int32_t brokenCount = 0;
+    bool playing = false;
+    while (Order.ChooseStart(n)) { // false at the end of the list
+        if (App->ResetEnabled()) {
+            Midi->ResetOutput();
+            Midi->SendResetFile(App->ResetFile);
+        }
+        CopyCut(CurrentPath, sizeof CurrentPath, list.GetPath(NextIndex));
+        // CurrentPath keeps the song as the list names it; a song of a list made on Windows
+        // plays from the file found for it here.
+        if (Midi->PlayFile(App->SongFile(CurrentPath).c_str())) {
+            playing = true;
+            break;
+        }
+        broken[static_cast<std::size_t>(NextIndex)] = true;
+        // Once every song has failed (Random order has no end of its own) the list stops.
+        if (++brokenCount >= n) {
+            Order.Restart();
+            break;
+        }
+        Order.Skipped(n, broken);
+    }
+    if (!playing) {
         SetButtons(true, false);
         RefreshDisplay();
-        return false;
-    }
-    if (App->ResetEnabled()) {
-        Midi->ResetOutput();
-        Midi->SendResetFile(App->ResetFile);
-    }
-    CopyCut(CurrentPath, sizeof CurrentPath, list.GetPath(NextIndex));
-    // CurrentPath keeps the song as the list names it; a song of a list made on Windows plays
-    // from the file found for it here.
-    if (!Midi->PlayFile(App->SongFile(CurrentPath).c_str())) {
-        // A song that cannot be started stops playback; it is not skipped.
-        Order.Restart();
-        SetButtons(true, false);
-        RefreshDisplay();
+        Midi->ShowNotices();
         return false;
     }
     Order.Started(n);
@@ -177,6 +192,7 @@ bool TSonavertDlgClient::PlayCurrent() {
     RefreshDisplay();
     SetButtons(false, true);
     RefreshCaption();
+    Midi->ShowNotices();
     return true;
 }
 
@@ -260,6 +276,35 @@ void TSonavertDlgClient::CmPrev() {
     Order.StepBack();
     Midi->Close();
     PlayCurrent();
+}
+
+void TSonavertDlgClient::CmNextRepeated(int presses) {
+    // A list without a file plays nothing: each press would only say so, once is enough.
+    if (App->CurrentList->FileName[0] != '\0') {
+        const auto n = static_cast<std::int32_t>(App->CurrentList->Count);
+        for (int i = 1; i < presses; ++i) {
+            if (Order.ChooseStart(n)) // else that press stops, and the next starts over
+                Order.Started(n);
+        }
+    }
+    CmNext();
+}
+
+void TSonavertDlgClient::CmPrevRepeated(int presses) {
+    bool playing = Midi->IsOpen;
+    if (App->CurrentList->FileName[0] != '\0') {
+        const auto n = static_cast<std::int32_t>(App->CurrentList->Count);
+        for (int i = 1; i < presses; ++i) {
+            if (!Order.CanStepBack() && !playing)
+                continue; // the button is disabled
+            Order.StepBack();
+            playing = Order.ChooseStart(n);
+            if (playing)
+                Order.Started(n);
+        }
+    }
+    if (Order.CanStepBack() || playing)
+        CmPrev();
 }
 
 void TSonavertDlgClient::CmStop() {

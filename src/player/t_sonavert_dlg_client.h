@@ -52,6 +52,12 @@ public:
     void CmPlay();
     void CmNext();
     void CmPrev();
+    // Next or Prev pressed presses times in a row (a burst from the media controls): the
+    // presses before the last move through the order exactly as the button would, without
+    // opening the songs they pass; the last one plays. A Prev press the disabled button
+    // would refuse is refused.
+    void CmNextRepeated(int presses);
+    void CmPrevRepeated(int presses);
     void CmStop();
     void CmPause();
     void CmPlayMode();

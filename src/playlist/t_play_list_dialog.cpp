@@ -1,11 +1,13 @@
 #include "playlist/t_play_list_dialog.h"
 
+#include "app/recovery_copy.h"
 #include "app/t_sonavert_app.h"
 #include "platform/shell/file_attributes.h"
 #include "platform/shell/file_name.h"
 #include "platform/text/max_path.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
+#include "platform/window/session_end.h"
 #include "playlist/folder_scan.h"
 #include "res/playlist_texts.h"
 
@@ -221,6 +223,13 @@ void TPlayListDialog::CmSaveAs() {
 bool TPlayListDialog::CanClose() {
     if (!Modified)
         return true;
+    // The session ends and nobody is there to answer: the edits go to a copy of their own.
+    if (SessionEnding()) {
+        char title[PlayListData::MaxTitle + 1];
+        TitleEdit.GetText(title, sizeof title);
+        WriteRecoveryCopy(*App->CurrentList, title);
+        return true;
+    }
     const int answer =
         MessageBox(GetHandle(), PlayListTexts::SavePrompt, PlayListTexts::SavePromptCaption,
                    MB_YESNOCANCEL | MB_ICONQUESTION);

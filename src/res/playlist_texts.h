@@ -10,6 +10,10 @@ inline constexpr char CaptionFormat[] = "演奏リスト %s";
 inline constexpr char SavePrompt[] = "保存しますか？";
 inline constexpr char SavePromptCaption[] = "内容が変更されています";
 inline constexpr char NoHelp[] = "ヘルプはまだ無い";
+// At the start after a session that ended with the editor's changes unsaved; the copy's path
+// follows.
+inline constexpr char RecoveryCopyKept[] =
+    "前回の終了時に保存されていなかった演奏リストの変更を、次のファイルに残しました:\n";
 
 // Adding songs.
 inline constexpr char ListFull[] = "これ以上ファイルを追加できません";

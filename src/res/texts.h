@@ -19,6 +19,12 @@ inline constexpr char CaptionFileError[] = "File error";
 inline constexpr char ListTooLong[] =
     "演奏リストに入る曲は512曲までです。最初の512曲を読み込み、残りの曲は読み込んでいません";
 
+// A list file that cannot be a list, captioned with its path: a folder, a named pipe or a
+// device, or a file far bigger than any list.
+inline constexpr char ListNotRegularFile[] =
+    "演奏リストファイルではありません（フォルダーやデバイスなどは開けません）";
+inline constexpr char ListFileTooLarge[] = "演奏リストファイルが大きすぎます（1 MiB まで）";
+
 // Settings store.
 inline constexpr char RegistryOpenFailed[] = "レジストリのオープン失敗";
 inline constexpr char CaptionRegistry[] = "Registory Class";
@@ -48,4 +54,6 @@ inline constexpr char ModeRandom[] = "Random";
 inline constexpr char SetPlayListFile[] = "演奏リストファイルを設定してください";
 inline constexpr char CannotDropSeveral[] = "複数のファイルはドロップできません";
 inline constexpr char DropIsNotMdd[] = "ドロップされたファイルはMDDファイルではありません";
+// After the number of songs that could not be played, while the music goes on.
+inline constexpr char SongsNotPlayed[] = " 曲を演奏できませんでした";
 } // namespace Texts

@@ -1,13 +1,10 @@
 #include "sequencer/reset_file.h"
 
 #include "platform/mci/midi_file.h"
+#include "platform/shell/regular_file.h"
 #include "res/reset_file_texts.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -206,22 +203,6 @@ bool ParseSmf(std::string_view smf, std::vector<std::string>& messages) {
     return true;
 }
 
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : Fd(fd) {}
-    ~Descriptor() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return Fd; }
-
-private:
-    int Fd;
-};
-
 } // namespace
 
 ResetFileContents ParseResetFile(std::string_view bytes) {
@@ -251,39 +232,24 @@ ResetFileContents ReadResetFile(const char* path) {
     ResetFileContents contents;
     if (path == nullptr || *path == '\0')
         return contents;
-    // Not blocking: a named pipe must not hold the player up; it is refused just below.
-    const Descriptor file(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) {
-        contents.Status = (errno == ENOENT || errno == ENOTDIR) ? ResetFileStatus::Missing
-                                                                : ResetFileStatus::Unreadable;
-        return contents;
-    }
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        contents.Status = ResetFileStatus::Unreadable;
-        return contents;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > MaxResetFileSize) {
-        contents.Status = ResetFileStatus::TooLarge;
-        return contents;
-    }
+    // Only a regular file: a named pipe must not hold the player up, nor a device feed it for
+    // ever.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[8192];
-    // Past the limit by a byte tells a file that grew while we read it.
-    while (bytes.size() <= MaxResetFileSize) {
-        const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            contents.Status = ResetFileStatus::Unreadable;
-            return contents;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    switch (ReadWholeFile(path, MaxResetFileSize, bytes)) {
+    case RegularFile::Ok:
+        return ParseResetFile(bytes);
+    case RegularFile::Missing:
+        contents.Status = ResetFileStatus::Missing;
+        break;
+    case RegularFile::TooLarge:
+        contents.Status = ResetFileStatus::TooLarge;
+        break;
+    case RegularFile::NotRegular:
+    case RegularFile::Unreadable:
+        contents.Status = ResetFileStatus::Unreadable;
+        break;
     }
-    return ParseResetFile(bytes);
+    return contents;
 }
 
 std::string DescribeResetFile(const ResetFileContents& contents) {

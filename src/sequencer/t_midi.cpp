@@ -1,7 +1,6 @@
 #include "sequencer/t_midi.h"
 
 #include "platform/mci/mci_service.h"
-#include "platform/window/message_box.h"
 #include "res/reset_file_texts.h"
 #include "res/texts.h"
 #include "sequencer/reset_file.h"
@@ -16,7 +15,7 @@ static_assert(TMIDI::PathBufferSize == TitleBufferSize, "the title reader fills 
 
 TMIDI::TMIDI(QWidget* notifyWindow)
     : NotifyWindow(notifyWindow), FileName(new char[PathBufferSize]()),
-      TitleBuffer(new char[PathBufferSize]()) {}
+      TitleBuffer(new char[PathBufferSize]()), Notices(notifyWindow) {}
 
 TMIDI::~TMIDI() {
     Close();
@@ -25,7 +24,7 @@ TMIDI::~TMIDI() {
 void TMIDI::ShowError(MciError error, const char* caption) {
     char text[MciErrorTextLength] = {};
     CurrentMciService().GetErrorText(error, text, MciErrorTextLength);
-    MessageBox(NotifyWindow, text, caption, MB_ICONWARNING);
+    Notices.Add(text, caption ? caption : "", true);
 }
 
 MciError TMIDI::OpenAndPlay(QWidget* window, const char* file) {
@@ -134,7 +133,7 @@ void TMIDI::SendResetFile(const char* path) {
                                      ResetFileTexts::ReasonBefore + DescribeResetFile(contents) +
                                      ResetFileTexts::ReasonAfter + "\n" + (path ? path : "") +
                                      "\n" + ResetFileTexts::Playing;
-            MessageBox(NotifyWindow, text.c_str(), Texts::AppName, MB_ICONWARNING);
+            Notices.Add(text, Texts::AppName, false);
         }
         return;
     }

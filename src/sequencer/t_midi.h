@@ -1,13 +1,14 @@
 // The sequencer device: plays one MIDI file at a time on the sequencer service, with a
 // completion notice to NotifyWindow, and resets the MIDI output between songs. It keeps the
-// state of its one device (open, paused) and shows device errors in warning boxes owned by
-// NotifyWindow, captioned with the file's path.
+// state of its one device (open, paused) and tells of device errors in warnings owned by
+// NotifyWindow, captioned with the file's path, that never hold the music up (SongNotices).
 //
 // All calls come from the UI thread; the notice arrives there too, as an MciNotifyEvent.
 #pragma once
 
 #include "platform/mci/mci.h"
 #include "platform/text/max_path.h"
+#include "sequencer/song_notices.h"
 
 #include <cstddef>
 #include <memory>
@@ -48,6 +49,11 @@ public:
     // in a warning box, once in the life of this device (so once a run), never once a song.
     virtual void SendResetFile(const char* path);
 
+    // The warnings of a run of starts wait until ShowNotices, which shows them in one box:
+    // the player holds them while it passes over songs that cannot be played, and shows
+    // them once the song that plays has started.
+    void HoldNotices() { Notices.Hold(); }
+    void ShowNotices() { Notices.Show(); }
     // The open song's length and how far it has played, in microseconds (the point holds
     // while paused). False, times left alone, with no song open or none the service can time.
     bool GetTimes(MciSongTimes& times) const;
@@ -63,6 +69,7 @@ public:
     const std::unique_ptr<char[]> FileName;    // PathBufferSize bytes, NUL-terminated
     const std::unique_ptr<char[]> TitleBuffer; // PathBufferSize bytes, NUL-terminated
     bool ResetFileWarned = false;              // the reset file's warning has been shown
+    SongNotices Notices;
 
 private:
     // The service's text for error, in a warning box captioned caption.

@@ -1,5 +1,6 @@
 #include "songs/play_list_data.h"
 
+#include "platform/shell/regular_file.h"
 #include "platform/shell/whole_file_write.h"
 #include "platform/text/utf8.h"
 #include "res/texts.h"
@@ -120,17 +121,33 @@ bool PlayListData::Swap(int i, int j) {
 }
 
 bool PlayListData::Load() {
-    std::FILE* file = std::fopen(FileName, "rb");
-    if (file == nullptr)
+    std::string bytes;
+    RegularFile read = RegularFile::Unreadable;
+    try {
+        read = ReadWholeFile(FileName, MaxFileSize, bytes);
+    } catch (const std::bad_alloc&) {
+        ShowSongMessage(Texts::DataReadFailed, Texts::CaptionError, SongMessageIcon::Error);
         return false;
-    const bool loaded = LoadFrom(file);
-    std::fclose(file);
-    return loaded;
+    }
+    switch (read) {
+    case RegularFile::Ok:
+        return LoadFrom(bytes);
+    case RegularFile::NotRegular:
+        ShowSongMessage(Texts::ListNotRegularFile, FileName, SongMessageIcon::Warning);
+        return false;
+    case RegularFile::TooLarge:
+        ShowSongMessage(Texts::ListFileTooLarge, FileName, SongMessageIcon::Warning);
+        return false;
+    case RegularFile::Missing:
+    case RegularFile::Unreadable:
+        break;
+    }
+    return false;
 }
 
-bool PlayListData::LoadFrom(std::FILE* file) {
+bool PlayListData::LoadFrom(std::string_view bytes) {
     try {
-        auto reader = std::make_unique<FieldReader>(file);
+        auto reader = std::make_unique<FieldReader>(bytes);
         char field[FieldReader::MaxField + 1];
         // The header and the two marks are not checked: files with other texts there load
         // the same way.
@@ -147,9 +164,6 @@ bool PlayListData::LoadFrom(std::FILE* file) {
             Songs[i] = std::move(song);
             Count = i + 1;
         }
-        // A folder opens like a file but cannot be read: that is a file we could not open.
-        if (reader->Failed())
-            return false;
         // The songs past the capacity are not in the list, and the next save would drop
         // them: the user hears of it now.
         if (tooMany)

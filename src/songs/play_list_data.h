@@ -12,7 +12,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +28,9 @@ public:
     static constexpr std::uint32_t Capacity = 512;
     static constexpr std::size_t MaxTitle = 254;
     static constexpr std::size_t MaxPath = MAX_PATH - 1;
+    // The biggest file read as a list: 512 songs of the longest path fill about 133 KiB, so
+    // anything this big is something else (or a list of another program's, padded).
+    static constexpr std::size_t MaxFileSize = 1u << 20;
 
     // An empty list with no file.
     PlayListData();
@@ -56,8 +58,9 @@ public:
     bool Swap(int i, int j);
 
     // Reads the file named by FileName; false, with nothing changed, when it cannot be opened.
-    // A count over Capacity loads Capacity songs and tells the user once that the rest were
-    // not loaded.
+    // Only a regular file of at most MaxFileSize bytes is read: a folder, a pipe, a device or
+    // a bigger file is refused, and the user told so, with the file's name. A count over
+    // Capacity loads Capacity songs and tells the user once that the rest were not loaded.
     bool Load();
     // Writes the list to FileName, which keeps its owner, mode and hard links, and is never
     // left half-written: on any failure it stays as it was, the user is told, and the answer
@@ -74,5 +77,5 @@ public:
     std::array<std::unique_ptr<SongData>, Capacity> Songs;
 
 private:
-    bool LoadFrom(std::FILE* file);
+    bool LoadFrom(std::string_view bytes);
 };

@@ -1,5 +1,6 @@
 #include "songs/song_title.h"
 
+#include "platform/shell/regular_file.h"
 #include "platform/text/utf8.h"
 
 #include <cstdio>
@@ -105,9 +106,14 @@ const char* ReadSongTitle(const char* path, char* titleBuffer) {
     titleBuffer[1] = '\0';
     if (path == nullptr)
         return titleBuffer;
-    std::FILE* file = std::fopen(path, "rb");
+    // Only a regular file: a pipe or a device named as a song never holds the display up.
+    FileDescriptor opened;
+    if (OpenRegularFile(path, opened) != RegularFile::Ok)
+        return titleBuffer;
+    std::FILE* file = ::fdopen(opened.Get(), "rb");
     if (file == nullptr)
         return titleBuffer;
+    opened.Release();
     const char* title = titleBuffer;
     try {
         title = Scan(file, path, titleBuffer);

@@ -1,5 +1,6 @@
 // The real program in processes of its own (offscreen): one player at a time, and the
 // desktop's ways of ending it count as closing its window.
+#include "hostile_paths.h"
 #include "program_fixture.h"
 
 namespace {
@@ -75,6 +76,94 @@ TEST_F(ProgramTest, ASignalWhileTheSettingsFileBoxIsUpAtStartClosesCleanly) {
     EXPECT_EQ(First.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(First.exitCode(), 0);
     EXPECT_EQ(ReadBytes(ConfigFile.toStdString()), binary);
+}
+
+// The start race: the first start's box (its list says it holds more than 512 songs) is up
+// before its window; a second start meanwhile finds it, brings the box forward and ends, and
+// the first start's list is the one the player keeps.
+TEST_F(ProgramTest, ASecondStartDuringTheFirstStartsBoxEndsAndTheFirstListStays) {
+    const std::string song = Dir.File("曲.mid");
+    Smf::Track track;
+    track.NoteOn(0, 0, 60).NoteOff(240, 0, 60);
+    WriteBytes(song, Smf::File({track}));
+    std::string bytes = std::string("Sonavert(\x89\xBC\x8F\xCC) ver0.1 bata\x02") + "0987873\x02" +
+                        "0987873\x02" + "over\x02" + "600\x02";
+    for (int i = 0; i < 600; ++i)
+        bytes += song + "\x02";
+    const std::string over = Dir.File("over512.mdd");
+    WriteBytes(over, bytes);
+    const std::string jazz = MakeList("jazz.mdd", "jazz");
+    Launch(First, {QString::fromStdString(over)});
+    WaitUntilRunning(); // listening, with its box up (nobody answers it)
+    Launch(Second, {QString::fromStdString(jazz)});
+    ASSERT_TRUE(Second.waitForFinished(10000));
+    EXPECT_EQ(Second.exitCode(), 255) << "handed over to the first start";
+    EXPECT_EQ(First.state(), QProcess::Running);
+    Signal(First, SIGTERM);
+    ASSERT_TRUE(First.waitForFinished(10000));
+    EXPECT_EQ(First.exitCode(), 0);
+    EXPECT_EQ(Stored("List").toStdString(), over) << "the first start's list is kept";
+}
+
+// Hostile paths wherever the player reads or writes a file: as the start list, as a song of the
+// list, as the reset file, the SoundFont and the sound file to write. None holds the player:
+// it listens for a second start, and SIGTERM ends it cleanly, having written its settings.
+TEST_F(ProgramTest, HostilePathsNeverHoldThePlayer) {
+    const auto hostile = MakeHostilePaths(Dir, ".mdd", 2LL << 30);
+    ASSERT_EQ(hostile.size(), 6u);
+    struct Use {
+        const char* Name;
+        const char* Key; // the setting that names the path; none: the start list itself
+        bool InList;     // the path is the list's song
+    };
+    const Use uses[] = {
+        {"start list", nullptr, false},
+        {"song in the list", nullptr, true},
+        {"reset file", "ResetFile", false},
+        {"SoundFont", "Sequencer/SoundFont", false},
+        {"sound file", "Sequencer/AudioDevice", false},
+    };
+    std::filesystem::create_directories(
+        std::filesystem::path(ConfigFile.toStdString()).parent_path());
+    for (const Use& use : uses) {
+        for (const HostilePath& path : hostile) {
+            SCOPED_TRACE(std::string(use.Name) + ": " + path.Kind);
+            const std::string rock = MakeList("rock.mdd", "rock");
+            std::string list = rock;
+            if (use.InList) {
+                PlayListData bad;
+                bad.Add(path.Path.c_str());
+                list = Dir.File("bad.mdd");
+                std::strcpy(bad.FileName, list.c_str());
+                ASSERT_TRUE(bad.Save());
+            } else if (!use.Key) {
+                list = path.Path;
+            }
+            {
+                std::filesystem::remove(ConfigFile.toStdString());
+                QSettings ini(ConfigFile, QSettings::IniFormat);
+                ini.setValue("AutoStart", "1");
+                ini.setValue("Sequencer/AudioDriver", "alsa");
+                ini.setValue("Sequencer/AudioDevice", "null");
+                if (use.Key) {
+                    ini.setValue(use.Key, QString::fromStdString(path.Path));
+                    ini.setValue("ResetMode", "1");
+                }
+                if (std::string(use.Name) == "sound file")
+                    ini.setValue("Sequencer/AudioDriver", "file");
+            }
+            Launch(First, {QString::fromStdString(list)});
+            WaitUntilRunning();
+            QThread::msleep(300); // the window up and the first song tried
+            Signal(First, SIGTERM);
+            ASSERT_TRUE(First.waitForFinished(10000));
+            EXPECT_EQ(First.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(First.exitCode(), 0);
+            if (use.Key || use.InList) {
+                EXPECT_EQ(Stored("List").toStdString(), list) << "the settings written";
+            }
+        }
+    }
 }
 
 } // namespace

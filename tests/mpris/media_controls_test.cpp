@@ -3,6 +3,7 @@
 #include "media_controls_fixture.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,43 @@ TEST_F(MediaControlsTest, RaiseShowsTheWindow) {
     Frame().ShowWindow(SW_MINIMIZE);
     EXPECT_EQ(Call(RootInterface, "Raise").type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(Frame().IsIconic());
+}
+
+// A burst of Next calls is carried out as one: the song reached is the one 1,000 presses of the
+// Next button reach (list order wraps through a stop at the list's end), but only a few songs
+// are opened on the way, and a property read after the burst is answered with that song.
+TEST_F(MediaControlsTest, ABurstOfNextCallsCoalescesAndReachesTheButtonsSong) {
+    MakeList(7);
+    StartWithControls();
+    CallPlayer("Play");
+    Started();
+    constexpr int Burst = 1000;
+    QDBusMessage next = QDBusMessage::createMethodCall(
+        QString::fromLatin1(MediaControls::BusName), QString::fromLatin1(MediaControls::ObjectPath),
+        PlayerInterface, QStringLiteral("Next"));
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < Burst; ++i)
+        calls.push_back(Client.asyncCall(next));
+    const QString status = Status(); // the read waits behind the burst
+    EXPECT_TRUE(WaitFor([&calls] {
+        return std::all_of(calls.begin(), calls.end(),
+                           [](const QDBusPendingCall& call) { return call.isFinished(); });
+    }));
+    Settle();
+    const std::string reached = Player().Midi->IsOpen ? Player().CurrentPath : "stopped";
+    const std::vector<int> opened = Started();
+    EXPECT_LT(opened.size(), 100u) << "the burst ran as one, not call by call";
+    EXPECT_EQ(status, Status()) << "the read after the burst saw where it ended";
+
+    // The buttons, pressed as often from the same start.
+    Press(TSonavertDlgClient::IdStop);
+    Player().History->Clear();
+    Press(TSonavertDlgClient::IdPlay);
+    for (int i = 0; i < Burst; ++i)
+        Press(TSonavertDlgClient::IdNext);
+    EXPECT_EQ(Player().Midi->IsOpen ? Player().CurrentPath : "stopped", reached);
+    // 1,000 presses from the first of 7 songs and the stop after them: 1000 % 8 = 0.
+    EXPECT_EQ(reached, Songs[0]);
 }
 
 } // namespace

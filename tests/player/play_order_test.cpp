@@ -240,19 +240,22 @@ TEST_F(PlayerTest, AListWithoutAFileAsksForOne) {
     EXPECT_FALSE(Enabled(Ids::IdPlay) || Enabled(Ids::IdStop) || Enabled(Ids::IdPause));
 }
 
-TEST_F(PlayerTest, ASongThatCannotStartStopsPlaybackRatherThanSkipping) {
+TEST_F(PlayerTest, ASongThatCannotStartIsPassedOverAndTheListGoesOn) {
     MakeList(3);
     Start();
     Press(Ids::IdPlay);
     Service.OpenResults.push_back(MCIERR_NOT_MIDI_FILE);
     Notify();
-    EXPECT_EQ(Started(), (std::vector<int>{0, 1}));
-    EXPECT_FALSE(Player().Midi->IsOpen);
-    EXPECT_EQ(Player().NextIndex, -1);
-    EXPECT_TRUE(Enabled(Ids::IdPlay));
-    EXPECT_EQ(DisplayText(), Texts::VersionText);
-    ASSERT_EQ(Boxes.Shown.size(), 1u) << "the device's own error box";
+    EXPECT_EQ(Started(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(Player().Midi->IsOpen);
+    EXPECT_EQ(std::string(Player().CurrentPath), Songs[2]);
+    EXPECT_FALSE(Enabled(Ids::IdPlay));
+    ASSERT_EQ(Boxes.Shown.size(), 1u) << "the device's own error, once";
     EXPECT_EQ(Boxes.Shown[0].Caption, Songs[1]);
+    EXPECT_TRUE(Boxes.Shown[0].Modeless) << "the box does not hold the next song up";
+    Notify();
+    EXPECT_TRUE(Started().empty());
+    EXPECT_FALSE(Player().Midi->IsOpen);
     Press(Ids::IdPlay);
     EXPECT_EQ(Started(), (std::vector<int>{0}));
 }
@@ -273,6 +276,53 @@ TEST_F(PlayerTest, TheResetRunsBeforeEachSongOnlyWhenEnabled) {
         EXPECT_EQ(reset, file[0] != '\0');
         TearDown();
         SetUp();
+    }
+}
+
+// Next or Prev pressed many times at once (a burst from the media controls) ends where the
+// button pressed as often ends: the same song, playing or stopped, and the same history behind
+// Prev; only the last press opens a song.
+TEST_F(PlayerTest, RepeatedNextAndPrevEndWhereTheButtonsEnd) {
+    MakeList(4);
+    Start();
+    struct Outcome {
+        std::string Path;
+        bool Open;
+        std::vector<std::int32_t> History;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto outcome = [this] {
+        Outcome o{Player().Midi->IsOpen ? Player().CurrentPath : "", Player().Midi->IsOpen, {}};
+        const Stack& history = *Player().History;
+        o.History.assign(history.Items + 1, history.Items + 1 + history.Count);
+        return o;
+    };
+    const auto from = [this](int nexts) {
+        Press(Ids::IdStop);
+        Player().History->Clear();
+        Press(Ids::IdPlay);
+        for (int i = 0; i < nexts; ++i)
+            Press(Ids::IdNext);
+        Started();
+    };
+    for (bool forward : {true, false}) {
+        for (int before : {0, 2, 3}) {
+            for (int presses : {1, 2, 3, 5, 9, 23}) {
+                SCOPED_TRACE((forward ? "Next x" : "Prev x") + std::to_string(presses) + " after " +
+                             std::to_string(before));
+                from(before);
+                for (int i = 0; i < presses; ++i)
+                    Press(forward ? Ids::IdNext : Ids::IdPrev);
+                const Outcome pressed = outcome();
+                from(before);
+                if (forward)
+                    Player().CmNextRepeated(presses);
+                else
+                    Player().CmPrevRepeated(presses);
+                EXPECT_EQ(outcome(), pressed) << pressed.Path;
+                EXPECT_LE(Started().size(), 1u) << "one song opened";
+            }
+        }
     }
 }
 

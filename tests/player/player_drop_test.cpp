@@ -1,7 +1,9 @@
 // Dropping files on the player: one play list replaces the list and starts it; anything else
 // is refused with a message and changes nothing.
 #include "drop_files.h"
+#include "hostile_paths.h"
 #include "player_fixture.h"
+#include "recorded_messages.h"
 
 #include <filesystem>
 
@@ -98,6 +100,29 @@ TEST_F(PlayerDrop, AnUnreadableListLeavesAnEmptyListWithItsName) {
     EXPECT_EQ(App->CurrentList->Count, 0u);
     EXPECT_FALSE(Player().Midi->IsOpen);
     EXPECT_TRUE(Enabled(Ids::IdPlay));
+}
+
+// A list that is no list (a pipe, a device, a folder, a huge file, a link loop), dropped or
+// opened from the media controls (the same OpenList): refused at once, with at most one
+// message naming it, and the player ready for the next.
+TEST_F(PlayerDrop, AHostileListIsRefusedAtOnceWithOneMessage) {
+    RecordedMessages messages;
+    MakeList(2);
+    Start();
+    for (const HostilePath& path : MakeHostilePaths(Dir, ".mdd", 2LL << 30)) {
+        SCOPED_TRACE(path.Kind);
+        messages.Shown.clear();
+        Drop({path.Path});
+        EXPECT_EQ(App->CurrentList->Count, 0u);
+        EXPECT_FALSE(Player().Midi->IsOpen);
+        EXPECT_TRUE(Enabled(Ids::IdPlay));
+        EXPECT_LE(messages.Shown.size(), 1u);
+        if (!messages.Shown.empty()) {
+            EXPECT_EQ(messages.Shown[0].Caption, path.Path);
+        }
+        Player().OpenList(path.Path.c_str());
+        EXPECT_EQ(App->CurrentList->Count, 0u);
+    }
 }
 
 } // namespace

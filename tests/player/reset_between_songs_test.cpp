@@ -2,6 +2,7 @@
 // messages go out after the output reset and before each song; a file that cannot be used
 // lets every song play and is told once a run; on real FluidSynth the file acts.
 #include "player_fixture.h"
+#include "render_meter.h"
 #include "reset_files.h"
 #include "sample_recorder.h"
 
@@ -9,6 +10,8 @@
 #include "platform/mci/sequencer_settings.h"
 #include "platform/registry/registry_key.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -220,6 +223,57 @@ TEST(ResetFileOnTheSynthesiser, ARhythmPartMessageMakesChannel1ADrum) {
         EXPECT_TRUE(boxes.Shown.empty());
         frame->Destroy();
     }
+}
+
+// The warning about a reset file that cannot be used is a real box on the screen that holds
+// nothing: while it is up, the song sounds in the output and the player answers.
+TEST(ResetFileOnTheSynthesiser, TheWarningBoxIsUpWhileTheSongSounds) {
+    {
+        RegistryKey key;
+        ASSERT_TRUE(key.Open(SequencerSettingsKeyPath));
+        key.WriteText("AudioDriver", "alsa");
+        key.WriteText("AudioDevice", "null");
+    }
+    TempDir dir;
+    Smf::Track track;
+    track.NoteOn(0, 0, 60, 110).NoteOff(1920, 0, 60).End(0); // 2 s
+    const std::string song = dir.File("a.mid");
+    WriteBytes(song, Smf::File({track}));
+    PlayListData list;
+    list.Add(song.c_str());
+    std::strcpy(list.FileName, dir.File("a.mdd").c_str());
+    ASSERT_TRUE(list.Save());
+    {
+        MReg reg(SettingsKeyPath);
+        reg.WriteNumber("ResetMode", 1);
+        reg.WriteText("ResetFile", dir.File("なし.syx").c_str());
+    }
+    std::strcpy(StartListName, list.FileName);
+    FluidMciService::Instance().Shutdown();
+    RenderMeter meter(FluidMciService::Instance().Engine(), 0);
+    TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
+    app.InitMainWindow();
+    ASSERT_TRUE(app.GetMainWindow()->Create());
+    app.GetMainWindow()->ShowWindow(SW_SHOWNORMAL);
+    auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());
+    auto* player = static_cast<TSonavertDlgClient*>(frame->GetClientWindow());
+    static_cast<QPushButton*>(player->ControlWidget(Ids::IdPlay))->click();
+    ASSERT_TRUE(player->Midi->IsOpen) << "the song started before anyone answered";
+    QMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible())
+            box = found;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text().indexOf(QString::fromUtf8("曲はリセットファイルを送らずに演奏します")),
+              -1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(meter.Advance(SampleRate / 2));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_GT(meter.Peak(0), 0.01f) << "the song sounds while the box is up";
+    EXPECT_TRUE(player->Midi->IsOpen);
+    box->close();
+    frame->Destroy();
 }
 
 } // namespace

@@ -88,18 +88,20 @@ TEST_F(WindowsList, PlaysEachSongFromTheFileFoundForIt) {
         << "the list keeps what it holds";
 }
 
-TEST_F(WindowsList, ASongFoundNowhereStopsPlayingAsBefore) {
+TEST_F(WindowsList, ASongFoundNowhereIsPassedOver) {
     Beside("lists/一.mid");
     const std::string missing = Music + Ongaku + "\\" + Nai + ".mid";
     WriteWindowsList({missing, Music + Ichi + ".mid"});
     Start();
     Service.OpenResults = {MCIERR_FILE_NOT_FOUND};
     Press(Ids::IdPlay);
-    EXPECT_EQ(Opened(), std::vector<std::string>{missing}) << "asked for as the list names it";
+    const std::vector<std::string> opened = Opened();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], missing) << "asked for as the list names it";
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(Boxes.Shown[0].Caption, missing);
-    EXPECT_FALSE(Player().Midi->IsOpen);
-    EXPECT_TRUE(Enabled(Ids::IdPlay)) << "playing stops: the song is not skipped";
+    EXPECT_TRUE(Player().Midi->IsOpen) << "the next song plays";
+    EXPECT_FALSE(Enabled(Ids::IdPlay));
 }
 
 } // namespace

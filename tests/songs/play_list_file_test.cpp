@@ -1,7 +1,9 @@
 // The .mdd file: its bytes, what loading makes of odd files, and writes that must not lose
 // the list already on disk.
 #include "files.h"
+#include "hostile_paths.h"
 #include "recorded_messages.h"
+#include "res/texts.h"
 #include "songs/play_list_data.h"
 
 #include <cstring>
@@ -157,11 +159,51 @@ TEST_F(PlayListFile, AFileThatCannotBeOpenedGivesAnEmptyListWithItsName) {
     EXPECT_STREQ(missing.GetTitle(), "");
     EXPECT_EQ(missing.FileName, Dir.File("missing.mdd"));
 
-    PlayListData folder;
-    std::strcpy(folder.FileName, Dir.Path().c_str());
-    EXPECT_FALSE(folder.Load());
-    EXPECT_EQ(folder.Count, 0u);
     EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// What stands where a list should be, but is no list: each is refused at once (a pipe is never
+// waited on, /dev/zero never read), with one message that names it, and the list stays empty
+// with its name.
+TEST_F(PlayListFile, AHostilePathIsRefusedWithOneMessageNamingIt) {
+    const auto hostile = MakeHostilePaths(Dir, ".mdd", 2LL << 30);
+    ASSERT_EQ(hostile.size(), 6u);
+    for (const HostilePath& path : hostile) {
+        SCOPED_TRACE(path.Kind);
+        Messages.Shown.clear();
+        PlayListData list(path.Path.c_str());
+        EXPECT_EQ(list.Count, 0u);
+        EXPECT_EQ(list.FileName, path.Path);
+        const std::string kind = path.Kind;
+        if (kind == "symbolic-link loop") {
+            EXPECT_TRUE(Messages.Shown.empty()); // cannot be opened, as a missing file
+            continue;
+        }
+        ASSERT_EQ(Messages.Shown.size(), 1u);
+        EXPECT_EQ(Messages.Shown[0].Caption, path.Path);
+        EXPECT_EQ(Messages.Shown[0].Text,
+                  kind == "oversized file" ? Texts::ListFileTooLarge : Texts::ListNotRegularFile);
+        EXPECT_EQ(Messages.Shown[0].Icon, SongMessageIcon::Warning);
+    }
+}
+
+// The biggest list there can be, 512 songs of the longest path, is far below the cap; a file
+// of exactly the cap still loads.
+TEST_F(PlayListFile, AListUpToTheCapLoads) {
+    std::vector<std::string> paths(PlayListData::Capacity,
+                                   "/" + std::string(PlayListData::MaxPath - 1, 'a'));
+    std::string bytes = FileBytes("full", "512", paths);
+    ASSERT_LT(bytes.size(), PlayListData::MaxFileSize);
+    bytes.resize(PlayListData::MaxFileSize, '\x02');
+    WriteBytes(ListPath, bytes);
+    PlayListData list(ListPath.c_str());
+    EXPECT_EQ(list.Count, PlayListData::Capacity);
+    EXPECT_TRUE(Messages.Shown.empty());
+    WriteBytes(ListPath, bytes + "x");
+    PlayListData over(ListPath.c_str());
+    EXPECT_EQ(over.Count, 0u);
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].Text, Texts::ListFileTooLarge);
 }
 
 // A list whose write fails must leave the old file exactly as it was.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ public:
 
     std::vector<std::string> Calls;
     std::deque<MciError> OpenResults; // empty: success
+    // Songs that every open refuses with their error, whatever OpenResults holds.
+    std::map<std::string, MciError> Broken;
     std::deque<MciError> PlayResults; // empty: success
     MciDeviceId NextId = 7;
     MciError OutputOpenResult = MCIERR_NONE;
@@ -28,7 +31,9 @@ public:
 
     MciError Open(const char* deviceType, const char* element, MciDeviceId& deviceId) override {
         Calls.push_back(std::string("open ") + deviceType + " " + element);
-        const MciError result = Next(OpenResults);
+        MciError result = Next(OpenResults);
+        if (const auto broken = Broken.find(element); broken != Broken.end())
+            result = broken->second;
         if (result == MCIERR_NONE)
             deviceId = NextId++;
         return result;

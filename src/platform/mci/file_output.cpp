@@ -1,5 +1,7 @@
 #include "platform/mci/file_output.h"
 
+#include "platform/shell/regular_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -33,9 +35,15 @@ std::unique_ptr<FileOutput> FileOutput::Open(const std::string& path, int sample
                                              int periodSize, RenderFunction render, void* data) {
     if (path.empty() || sampleRate <= 0 || periodSize <= 0)
         return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // A named pipe there would hold the open up until a reader came, and a device would take
+    // the sound for ever: only a regular file, or a new one, is written.
+    FileDescriptor created;
+    if (CreateRegularFile(path.c_str(), created) != RegularFile::Ok)
+        return nullptr;
+    std::FILE* file = ::fdopen(created.Get(), "wb");
     if (file == nullptr)
         return nullptr;
+    created.Release();
     return std::unique_ptr<FileOutput>(
         new FileOutput(file, EndsWithWav(path), sampleRate, periodSize, render, data));
 }

@@ -1,6 +1,7 @@
 #include "platform/mci/fluid_engine.h"
 
 #include "platform/mci/fluid_library.h"
+#include "platform/shell/regular_file.h"
 
 #if SONAVERT_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,11 +50,6 @@ void AlsaSink(const char*, int, const char*, int, const char* format, ...) {
     LogSink(FLUID_ERR, text, nullptr);
 }
 #endif
-
-bool IsFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The drivers tried when the settings name none: the desktop's sound server first, then the
 // sound card, then whatever else this FluidSynth offers. "file" is no sound output.
@@ -161,7 +156,7 @@ MciError FluidEngine::LoadSoundFont(const SequencerSettings& settings, std::stri
         candidates.assign(std::begin(DefaultSoundFonts), std::end(DefaultSoundFonts));
     std::string failed;
     for (const std::string& path : candidates) {
-        if (!IsFile(path))
+        if (!IsRegularFile(path.c_str())) // a pipe or a device is no SoundFont
             continue;
         if (Fluid().synth_sfload(Synth, path.c_str(), 1) != FLUID_FAILED) {
             SoundFontLoaded = true;

@@ -1,12 +1,9 @@
 #include "platform/mci/midi_file.h"
 
 #include "platform/mci/smf_check.h"
+#include "platform/shell/regular_file.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace MidiFile {
 namespace {
@@ -18,50 +15,22 @@ std::uint32_t Little32(std::string_view bytes, std::size_t at) {
            (std::uint32_t{static_cast<unsigned char>(bytes[at + 3])} << 24);
 }
 
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : Fd(fd) {}
-    ~FileDescriptor() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return Fd; }
-
-private:
-    int Fd;
-};
-
+// Only a regular file is read, and no more than a song can be: a pipe or a device is never
+// opened for reading, so no song holds the player up.
 MciError ReadAll(const char* path, std::string& bytes) {
-    const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? MCIERR_FILE_NOT_FOUND
-                                                     : MCIERR_FILE_UNREADABLE;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        return MCIERR_FILE_UNREADABLE;
-    if (!S_ISREG(info.st_mode))
+    switch (ReadWholeFile(path, MaxFileSize, bytes)) {
+    case RegularFile::Ok:
+        return MCIERR_NONE;
+    case RegularFile::Missing:
+        return MCIERR_FILE_NOT_FOUND;
+    case RegularFile::NotRegular:
         return MCIERR_NOT_MIDI_FILE;
-    if (static_cast<std::uint64_t>(info.st_size) > MaxFileSize)
+    case RegularFile::TooLarge:
         return MCIERR_UNSUPPORTED_MIDI_FILE;
-    bytes.clear();
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return MCIERR_FILE_UNREADABLE;
-        }
-        if (got == 0)
-            break;
-        if (bytes.size() + static_cast<std::size_t>(got) > MaxFileSize)
-            return MCIERR_UNSUPPORTED_MIDI_FILE; // it grew while we read it
-        bytes.append(buffer, static_cast<std::size_t>(got));
+    case RegularFile::Unreadable:
+        break;
     }
-    return MCIERR_NONE;
+    return MCIERR_FILE_UNREADABLE;
 }
 
 } // namespace

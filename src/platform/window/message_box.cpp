@@ -1,6 +1,7 @@
 #include "platform/window/message_box.h"
 
 #include "platform/text/display_text.h"
+#include "platform/window/session_end.h"
 #include "res/texts.h"
 
 #include <QMessageBox>
@@ -30,25 +31,40 @@ QMessageBox::Icon IconOf(unsigned style) {
     }
 }
 
+struct Choice {
+    QMessageBox::StandardButton Button;
+    const char* Label;
+    int Answer;
+};
+
+const Choice OkChoice{QMessageBox::Ok, Texts::ButtonOk, IDOK};
+
+// What a box answers when dismissed without a button: Escape, or its close box.
+int EscapeAnswer(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
 } // namespace
 
 int ShowMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(IconOf(request.Style), DisplayText(request.Caption), DisplayText(request.Text),
                     QMessageBox::NoButton, request.Owner);
-    struct Choice {
-        QMessageBox::StandardButton Button;
-        const char* Label;
-        int Answer;
-    };
-    const Choice ok{QMessageBox::Ok, Texts::ButtonOk, IDOK};
     const Choice cancel{QMessageBox::Cancel, Texts::ButtonCancel, IDCANCEL};
     const Choice yes{QMessageBox::Yes, Texts::ButtonYes, IDYES};
     const Choice no{QMessageBox::No, Texts::ButtonNo, IDNO};
-    std::vector<Choice> choices = {ok};
+    std::vector<Choice> choices = {OkChoice};
     int escapeAnswer = IDOK;
     switch (request.Style & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        choices = {ok, cancel};
+        choices = {OkChoice, cancel};
         escapeAnswer = IDCANCEL;
         break;
     case MB_YESNOCANCEL:
@@ -82,9 +98,34 @@ int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned s
 
 int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style,
                const std::string& detail) {
+    if (SessionEnding())
+        return EscapeAnswer(style);
     MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", style, detail};
     const MessageBoxHandler& handler = CurrentHandler();
     return handler ? handler(request) : ShowMessageBox(request);
+}
+
+void ShowModelessMessageBox(MessageBoxRequest request, QPointer<QMessageBox>& box) {
+    if (SessionEnding())
+        return;
+    request.Modeless = true;
+    if (const MessageBoxHandler& handler = CurrentHandler()) {
+        box.clear();
+        handler(request);
+        return;
+    }
+    if (!box) {
+        box = new QMessageBox(request.Owner);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->addButton(OkChoice.Button)->setText(QString::fromUtf8(OkChoice.Label));
+    }
+    box->setIcon(IconOf(request.Style));
+    box->setWindowTitle(DisplayText(request.Caption));
+    box->setText(DisplayText(request.Text));
+    box->setDetailedText(DisplayText(request.Detail));
+    box->show();
+    box->raise();
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

@@ -5,9 +5,11 @@
 
 #include "platform/window/win_types.h"
 
+#include <QPointer>
 #include <functional>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 // Button sets.
@@ -31,6 +33,8 @@ struct MessageBoxRequest {
     unsigned Style = MB_OK;
     // More for those who ask: behind the box's details button. Bytes, like the text.
     std::string Detail;
+    // Shown and left to the user (ShowModelessMessageBox): nothing waits for the answer.
+    bool Modeless = false;
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -40,6 +44,13 @@ int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned s
 // The same box with detail behind its details button.
 int MessageBox(QWidget* owner, const char* text, const char* caption, unsigned style,
                const std::string& detail);
+
+// A box that holds nothing up: the music plays on and the windows answer while it is up, and
+// it is answered whenever the user likes. box is the one shown last: while it is still up it
+// takes the new text and details in place of its own and comes forward; otherwise a new box
+// is made and left in box (it deletes itself once answered). Goes through the same handler as
+// the modal boxes, with Modeless set; then box stays empty.
+void ShowModelessMessageBox(MessageBoxRequest request, QPointer<QMessageBox>& box);
 
 // Replaces the function that shows the boxes; an empty handler restores the real one.
 // Answers the handler that was in place.

@@ -1,4 +1,5 @@
 // The "file" driver: the song is written to the file the settings name, at real-time pace.
+#include "hostile_paths.h"
 #include "service_fixture.h"
 
 #include <cstring>
@@ -55,6 +56,22 @@ TEST_F(ServiceTest, AFileThatCannotBeMadeIsNoAudioOutput) {
     MciDeviceId id = 0;
     EXPECT_EQ(Service().Open("sequencer", WriteSong("a.mid", Smf::Song(1)).c_str(), id),
               MCIERR_NO_AUDIO_OUTPUT);
+}
+
+// A sound file to write where a pipe or a device stands is no output: the open neither waits
+// for a reader of the pipe nor fills a device, and the service answers at once.
+TEST_F(ServiceTest, APipeOrADeviceAsTheSoundFileIsNoAudioOutput) {
+    const std::string song = WriteSong("a.mid", Smf::Song(1));
+    for (const HostilePath& path : MakeHostilePaths(Dir, ".wav", 1 << 20)) {
+        const std::string kind = path.Kind;
+        if (kind == "oversized file")
+            continue; // an ordinary file, written over
+        SCOPED_TRACE(path.Kind);
+        WriteSettings("file", path.Path, "");
+        MciDeviceId id = 0;
+        EXPECT_EQ(Service().Open("sequencer", song.c_str(), id), MCIERR_NO_AUDIO_OUTPUT);
+        Service().Shutdown();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/mci/smf_check.h"
 
 #include "files.h"
+#include "hostile_paths.h"
 #include "smf_builder.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,24 @@ TEST(MidiFileLoad, ReadsFilesAndNamesWhatIsWrong) {
         if (load.Expected == MCIERR_NONE) {
             EXPECT_EQ(smf, song);
         }
+    }
+}
+
+// Where a song should be: a pipe is not waited on, /dev/zero and /dev/urandom are not read, a
+// file bigger than any song is not read either. Each gets its error at once.
+TEST(MidiFileLoad, RefusesHostilePathsAtOnce) {
+    TempDir dir;
+    const auto hostile = MakeHostilePaths(dir, ".mid", 1LL << 40);
+    ASSERT_EQ(hostile.size(), 6u);
+    for (const HostilePath& path : hostile) {
+        SCOPED_TRACE(path.Kind);
+        const std::string kind = path.Kind;
+        const MciError expected = kind == "oversized file"       ? MCIERR_UNSUPPORTED_MIDI_FILE
+                                  : kind == "symbolic-link loop" ? MCIERR_FILE_UNREADABLE
+                                                                 : MCIERR_NOT_MIDI_FILE;
+        std::string smf;
+        EXPECT_EQ(MidiFile::Load(path.Path.c_str(), smf), expected);
+        EXPECT_TRUE(smf.empty());
     }
 }
 

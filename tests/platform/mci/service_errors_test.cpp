@@ -1,4 +1,5 @@
 // What the service answers at open for files and settings it cannot play with.
+#include "hostile_paths.h"
 #include "service_fixture.h"
 
 #include "platform/text/utf8.h"
@@ -82,6 +83,24 @@ TEST_F(ServiceTest, AMissingSoundFontIsNamedAndASettledOneIsLoaded) {
         }
     }
     EXPECT_EQ(Service().Engine().SoundFontLoads(), 1);
+}
+
+// A SoundFont setting naming a pipe, a device or a folder is no SoundFont: nothing is handed
+// to FluidSynth to read (a pipe would hold the open up), and the error names the path.
+TEST_F(ServiceTest, AHostileSoundFontIsNoSoundFont) {
+    const std::string song = WriteSong("song.mid", Smf::Song(1));
+    for (const HostilePath& path : MakeHostilePaths(Dir, ".sf2", 1 << 20)) {
+        const std::string kind = path.Kind;
+        if (kind == "oversized file")
+            continue; // a regular file: FluidSynth finds it is no SoundFont
+        SCOPED_TRACE(path.Kind);
+        Service().Shutdown();
+        WriteSettings("alsa", "null", path.Path);
+        MciDeviceId id = 0;
+        EXPECT_EQ(Service().Open("sequencer", song.c_str(), id), MCIERR_NO_SOUNDFONT);
+        EXPECT_NE(ErrorText(MCIERR_NO_SOUNDFONT).find(path.Path), std::string::npos);
+    }
+    Service().Shutdown();
 }
 
 // Sends stderr to a file while it lives, to see that nothing reaches the terminal.
