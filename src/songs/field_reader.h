@@ -18,6 +18,9 @@ public:
     // length. At the end of the file every further field is empty.
     std::size_t Next(char* out);
 
+    // True when no byte is left to read.
+    bool AtEndOfFile() { return Pos == End && !Fill(); }
+
     // True when reading failed for another reason than the end of the file.
     bool Failed() const { return ReadError; }
 
