@@ -4,6 +4,7 @@
 #include "mpris/mpris_names.h"
 #include "mpris/player_state.h"
 
+#include "platform/shell/file_attributes.h"
 #include "platform/shell/file_name.h"
 #include "platform/text/max_path.h"
 #include "player/t_sonavert_dlg_client.h"
@@ -86,7 +87,12 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
         return false;
     const QList<QVariant> args = message.arguments();
     const QUrl url(args.isEmpty() ? QString() : args.first().toString());
-    const QByteArray path = url.isLocalFile() ? url.toLocalFile().toUtf8() : QByteArray();
+    // The path's own bytes: a name that is not UTF-8 (Shift-JIS, say) stays percent-encoded
+    // in the address, and is decoded to bytes, not through text.
+    const QByteArray path =
+        url.isLocalFile() && url.host().isEmpty()
+            ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+            : QByteArray();
     if (path.isEmpty() || UpperExtension(path.constData()) != ".MDD") {
         Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Not a play list file: ") +
                                                            url.toString()));
@@ -96,7 +102,13 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
         Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Path too long")));
         return true;
     }
-    Bus.send(message.createReply());
+    // A missing list is an error to the caller too; the player tells the user either way, and
+    // keeps its list.
+    if (FileExists(path.constData()))
+        Bus.send(message.createReply());
+    else
+        Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("No such play list file: ") +
+                                                           url.toString()));
     QTimer::singleShot(0, this, [this, path] {
         if (Player)
             Player->OpenList(path.constData());

@@ -328,8 +328,13 @@ void TSonavertDlgClient::EvDropFiles(TDropInfo drop) {
 }
 
 void TSonavertDlgClient::OpenList(const char* path) {
+    // A path that is not a list the player can read changes nothing: the list, and the song
+    // playing, go on.
+    std::unique_ptr<PlayListData> list = App->ReadList(path, GetHandle());
+    if (!list)
+        return;
     CmStop();
-    App->CurrentList = std::make_unique<PlayListData>(path);
+    App->CurrentList = std::move(list);
     RefreshCaption();
     History->Clear();
     CmPlay();

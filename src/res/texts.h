@@ -16,7 +16,8 @@ inline constexpr char DataFileSaveFailed[] = "データファイルの保存に�
 inline constexpr char CaptionError[] = "ERROR";
 inline constexpr char CaptionFileError[] = "File error";
 // A file that does not begin as a play list: refused on every way in, never saved over.
-inline constexpr char NotAPlayList[] = "このファイルは演奏リストファイル(MDDファイル)ではありません";
+inline constexpr char NotAPlayList[] =
+    "このファイルは演奏リストファイル(MDDファイル)ではありません";
 inline constexpr char NotAPlayListNotSaved[] =
     "このファイルは演奏リストファイル(MDDファイル)ではないため、上書きしません";
 // A list whose last save was cut off (the program or the machine stopped halfway).
@@ -27,8 +28,7 @@ inline constexpr char ListNotRestored[] =
 // Why a save failed: the last line of its box, after the file's path.
 inline constexpr char ReasonPrefix[] = "理由: ";
 inline constexpr char ReasonReadOnlyFile[] = "ファイルが読み取り専用です";
-inline constexpr char ReasonNotPermitted[] =
-    "ほかのユーザーのファイルで、書き込む権限がありません";
+inline constexpr char ReasonNotPermitted[] = "ほかのユーザーのファイルで、書き込む権限がありません";
 inline constexpr char ReasonFolderNotWritable[] = "フォルダーに書き込む権限がありません";
 inline constexpr char ReasonNotAFile[] = "通常のファイルではありません";
 inline constexpr char ReasonNoRoomForCopy[] =
