@@ -75,3 +75,8 @@ inline constexpr char SetPlayListFile[] = "演奏リストファイルを設定�
 inline constexpr char CannotDropSeveral[] = "複数のファイルはドロップできません";
 inline constexpr char DropIsNotMdd[] = "ドロップされたファイルはMDDファイルではありません";
 } // namespace Texts
+
+// Words of Qt's own dialogs that Qt's Japanese translation leaves out.
+namespace DialogTexts {
+inline constexpr char Folder[] = "フォルダー";
+} // namespace DialogTexts
