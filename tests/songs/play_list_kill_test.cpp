@@ -277,6 +277,20 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"Empty", [](auto&, auto&) { return std::string(); }, true}),
     [](const auto& test) { return std::string(test.param.Name); });
 
+// Opening a list only looks for a copy: the state folder is made by the first save that needs
+// it, not by every open.
+TEST(PlayListOpenAfterCut, AnOpenMakesNoStateFolder) {
+    TempDir dir;
+    const std::string file = dir.File("list.mdd"), state = dir.File("state");
+    Write(file, FullList(file, "D:\\old")->FileBytes());
+    const std::string before = std::getenv("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    PlayListData opened(file.c_str());
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+    EXPECT_EQ(opened.Count, PlayListData::Capacity);
+    EXPECT_FALSE(fs::exists(state));
+}
+
 // A copy is named by the inode, which a removed file hands on: another file that gets it is
 // not taken for the list.
 TEST(PlayListOpenAfterCut, ACopyOfAnotherPathIsNotPutIntoThisFile) {

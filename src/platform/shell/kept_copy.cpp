@@ -124,7 +124,7 @@ bool PutBack(const std::string& path, std::string_view bytes) {
 
 } // namespace
 
-std::string KeptCopyFolder() {
+std::string KeptCopyFolder(bool make) {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
         base = state;
@@ -132,13 +132,15 @@ std::string KeptCopyFolder() {
         base = std::string(home) + "/.local/state";
     else
         return {};
-    // Each level as the base directory rules ask: the user's own, 0700 where we make it.
-    for (std::size_t at = 1; at <= base.size(); ++at) {
-        if (at == base.size() || base[at] == '/')
-            mkdir(base.substr(0, at).c_str(), 0700);
-    }
     const std::string folder = base + "/sonavert";
-    mkdir(folder.c_str(), 0700);
+    if (make) {
+        // Each level as the base directory rules ask: the user's own, 0700 where we make it.
+        for (std::size_t at = 1; at <= base.size(); ++at) {
+            if (at == base.size() || base[at] == '/')
+                mkdir(base.substr(0, at).c_str(), 0700);
+        }
+        mkdir(folder.c_str(), 0700);
+    }
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
         access(folder.c_str(), W_OK | X_OK) != 0)
@@ -146,8 +148,9 @@ std::string KeptCopyFolder() {
     return folder;
 }
 
-KeptCopy::KeptCopy(const std::string& path, const struct stat& file) : File(RealPath(path)) {
-    const std::string folder = KeptCopyFolder();
+KeptCopy::KeptCopy(const std::string& path, const struct stat& file, bool make)
+    : File(RealPath(path)) {
+    const std::string folder = KeptCopyFolder(make);
     if (folder.empty())
         return;
     char name[80];
@@ -194,7 +197,7 @@ KeptCopyCheck RestoreInterruptedWrite(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return KeptCopyCheck::Nothing;
-    const KeptCopy kept(path, info);
+    const KeptCopy kept(path, info, false);
     // A copy that was being made when the write was cut off: the file was not touched yet.
     if (!kept.Path().empty())
         unlink((kept.Path() + ".part").c_str());

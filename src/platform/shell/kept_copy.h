@@ -13,8 +13,9 @@
 
 class KeptCopy {
 public:
-    // The copy of the file at path, whose status is file.
-    KeptCopy(const std::string& path, const struct stat& file);
+    // The copy of the file at path, whose status is file; with make, the folder of the copies
+    // is made when missing (for a write: a look for a copy makes nothing).
+    KeptCopy(const std::string& path, const struct stat& file, bool make = true);
 
     // Writes the copy, whole and synced, before the file is touched: oldBytes, and enough of
     // newBytes (their size and a checksum) to tell afterwards whether they got there. Answers 0,
@@ -30,8 +31,9 @@ private:
     std::string Name;
 };
 
-// The folder of the copies, made (0700) when missing; empty when there is none to be had.
-std::string KeptCopyFolder();
+// The folder of the copies, made (0700) when missing and make is true; empty when there is
+// none to be had.
+std::string KeptCopyFolder(bool make = true);
 
 enum class KeptCopyCheck {
     Nothing,     // no copy, or the write it guarded ended: the file is whole
