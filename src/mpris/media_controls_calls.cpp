@@ -6,6 +6,7 @@
 
 #include "platform/shell/file_attributes.h"
 #include "platform/shell/file_name.h"
+#include "platform/text/display_text.h"
 #include "platform/text/max_path.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "sequencer/t_midi.h"
@@ -87,12 +88,8 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
         return false;
     const QList<QVariant> args = message.arguments();
     const QUrl url(args.isEmpty() ? QString() : args.first().toString());
-    // The path's own bytes: a name that is not UTF-8 (Shift-JIS, say) stays percent-encoded
-    // in the address, and is decoded to bytes, not through text.
-    const QByteArray path =
-        url.isLocalFile() && url.host().isEmpty()
-            ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
-            : QByteArray();
+    const std::string bytes = PathFromUrl(url);
+    const QByteArray path(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (path.isEmpty() || UpperExtension(path.constData()) != ".MDD") {
         Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Not a play list file: ") +
                                                            url.toString()));

@@ -47,6 +47,16 @@ TEST_F(PlayerDrop, APlayListInAnyLetterCaseReplacesTheListAndPlays) {
     EXPECT_TRUE(Boxes.Shown.empty());
 }
 
+TEST_F(PlayerDrop, AListWhoseNameIsNotUtf8IsTakenByItsBytes) {
+    MakeList(1);
+    Start();
+    const std::string jazz = OtherList("n\xff\xfe\x81 \x83\x57\x83\x83\x83\x59.mdd");
+    Drop({jazz});
+    EXPECT_STREQ(App->CurrentList->FileName, jazz.c_str());
+    EXPECT_EQ(Frame().GetCaption(), "Jazz [Sonavert]");
+    EXPECT_TRUE(Boxes.Shown.empty());
+}
+
 struct RefusedCase {
     const char* Name;
     std::vector<std::string> Files;
