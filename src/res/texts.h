@@ -79,4 +79,6 @@ inline constexpr char DropIsNotMdd[] = "ドロップされたファイルはMDD�
 // Words of Qt's own dialogs that Qt's Japanese translation leaves out.
 namespace DialogTexts {
 inline constexpr char Folder[] = "フォルダー";
+// The widest type a list's folder usually shows: the type column is made this wide.
+inline constexpr char TypeSample[] = "MIDI オーディオ";
 } // namespace DialogTexts

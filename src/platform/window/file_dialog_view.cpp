@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -46,6 +49,15 @@ void FileDialogDelegate::initStyleOption(QStyleOptionViewItem* option,
 
 void SpeakJapanese(QFileDialog& dialog) {
     dialog.setItemDelegate(new FileDialogDelegate(&dialog));
+    // Qt sizes the type column for an English word; the Japanese ones are wider.
+    const QFontMetrics metrics(dialog.font());
+    for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        const int wanted = metrics.horizontalAdvance(QString::fromUtf8(DialogTexts::TypeSample)) +
+                           2 * metrics.averageCharWidth();
+        if (header->count() > TypeColumn && header->sectionSize(TypeColumn) < wanted)
+            header->resizeSection(TypeColumn, wanted);
+    }
 }
 
 JapaneseLocale::JapaneseLocale() {

@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -114,6 +117,12 @@ TEST(FileDialog, TheQtDialogShowsFoldersAndDatesInJapanese) {
         }
     }
     EXPECT_GT(checked, 0) << "no view of the dialog has the delegate";
+    const QFontMetrics metrics(dialog->font());
+    for (QTreeView* tree : dialog->findChildren<QTreeView*>()) {
+        EXPECT_GE(tree->header()->sectionSize(2),
+                  metrics.horizontalAdvance(QString::fromUtf8("MIDI オーディオ")))
+            << "the type column shows a Japanese type whole";
+    }
     dialog->close();
 }
 
