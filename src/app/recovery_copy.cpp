@@ -66,7 +66,7 @@ std::string WriteRecoveryCopy(const PlayListData& list, const char* title) {
     std::string path = folder + "/" + CopyName(list);
     for (int n = 2; std::filesystem::exists(path, error); ++n)
         path = folder + "/" + std::to_string(n) + " " + CopyName(list);
-    if (WriteWholeFile(path, copy.FileBytes()) != WholeFileWrite::Written)
+    if (WriteWholeFile(path, copy.FileBytes()).Outcome != WholeFileWrite::Written)
         return {};
     WriteWholeFile(NoticeFile(), path);
     return path;

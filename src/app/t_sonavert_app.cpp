@@ -3,6 +3,7 @@
 #include "app/m_reg.h"
 #include "app/recovery_copy.h"
 #include "app/t_sdi_dec_frame.h"
+#include "platform/shell/file_attributes.h"
 #include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
 #include "platform/text/max_path.h"
@@ -13,18 +14,10 @@
 #include "res/playlist_texts.h"
 #include "res/texts.h"
 
-#include <QFileInfo>
 #include <cstring>
 
 char StartListName[MAX_PATH] = {};
 std::string TooLongStartList;
-
-bool FileExists(const char* path) {
-    if (!path || !*path)
-        return false;
-    const QFileInfo info(PathToQt(path));
-    return info.exists() && !info.isDir();
-}
 
 int AdjustShowCommand(int command) {
     return command == SW_HIDE || command == SW_SHOWMINNOACTIVE ? command : SW_SHOWNORMAL;
@@ -48,13 +41,35 @@ TSonavertApp::TSonavertApp(ClientFactory makeClient)
         MReg reg(SettingsKeyPath);
         return reg.ReadText("List");
     };
-    const std::string path = StartListName[0] != '\0' ? std::string(StartListName) : storedList();
-    if (!path.empty() && FileExists(path.c_str())) {
+    const bool named = StartListName[0] != '\0';
+    const std::string path = named ? std::string(StartListName) : storedList();
+    if (!path.empty() && FileExists(path.c_str()))
         CurrentList = std::make_unique<PlayListData>(path.c_str());
-    } else {
+    // A list named on the command line that is not there is told; a stored one is not, since
+    // it may be on a drive that is not mounted now.
+    else if (named)
+        MessageBox(nullptr, MciTexts::FileNotFound, path.c_str(), MB_OK | MB_ICONWARNING);
+    // Missing, or not a list (a song given by mistake, told by the list): the player starts
+    // without one, and the stored list stays stored.
+    if (!CurrentList || CurrentList->FileName[0] == '\0') {
         CurrentList = std::make_unique<PlayListData>();
-        UnopenedList = StartListName[0] != '\0' ? storedList() : path;
+        UnopenedList = named ? storedList() : path;
     }
+}
+
+std::unique_ptr<PlayListData> TSonavertApp::ReadList(const char* path, QWidget* owner) const {
+    if (!FileExists(path)) {
+        MessageBox(owner, MciTexts::FileNotFound, path, MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
+    auto list = std::make_unique<PlayListData>(path);
+    if (list->FileName[0] == '\0')
+        return nullptr; // not a list: Load has told the user
+    if (!list->Loaded) {
+        MessageBox(owner, Texts::DataFileOpenFailed, path, MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
+    return list;
 }
 
 std::string TSonavertApp::SongFile(const char* path) const {

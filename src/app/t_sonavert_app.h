@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 // The play list named on the command line; empty when none was.
 extern char StartListName[MAX_PATH];
 // A play list named on the command line whose path does not fit StartListName; the user is
@@ -47,6 +49,11 @@ public:
     // list made on Windows the file found for it on this system.
     std::string SongFile(const char* path) const;
 
+    // The list of the file at path, to take the current one's place; null, with the user told
+    // in a box owned by owner, when there is no file there, it is not a play list or it cannot
+    // be read. The current list is not touched either way.
+    std::unique_ptr<PlayListData> ReadList(const char* path, QWidget* owner) const;
+
     // The current play list, never null. The editor and the player's drop handling replace it
     // whole; everyone else reaches it through here at each use.
     std::unique_ptr<PlayListData> CurrentList;
@@ -60,9 +67,6 @@ private:
     // "Xpos" and "Ypos" as read at start.
     FramePosition StoredPosition;
 };
-
-// Tells whether a file is at path (an exact test: a path here holds no wildcards).
-bool FileExists(const char* path);
 
 // The show command the main window starts with: hidden and minimised-without-activation stay,
 // everything else opens a normal window.

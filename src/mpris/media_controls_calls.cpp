@@ -4,7 +4,9 @@
 #include "mpris/mpris_names.h"
 #include "mpris/player_state.h"
 
+#include "platform/shell/file_attributes.h"
 #include "platform/shell/file_name.h"
+#include "platform/text/display_text.h"
 #include "platform/text/max_path.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "sequencer/t_midi.h"
@@ -80,7 +82,8 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
         return false;
     const QList<QVariant> args = message.arguments();
     const QUrl url(args.isEmpty() ? QString() : args.first().toString());
-    const QByteArray path = url.isLocalFile() ? url.toLocalFile().toUtf8() : QByteArray();
+    const std::string bytes = PathFromUrl(url);
+    const QByteArray path(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (path.isEmpty() || UpperExtension(path.constData()) != ".MDD") {
         Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Not a play list file: ") +
                                                            url.toString()));
@@ -90,7 +93,13 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
         Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Path too long")));
         return true;
     }
-    Bus.send(message.createReply());
+    // A missing list is an error to the caller too; the player tells the user either way, and
+    // keeps its list.
+    if (FileExists(path.constData()))
+        Bus.send(message.createReply());
+    else
+        Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("No such play list file: ") +
+                                                           url.toString()));
     QTimer::singleShot(0, this, [this, path] {
         if (Player)
             Player->OpenList(path.constData());

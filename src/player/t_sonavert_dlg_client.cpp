@@ -8,6 +8,7 @@
 #include "platform/text/max_path.h"
 #include "platform/text/utf8.h"
 #include "platform/window/message_box.h"
+#include "player/paint/display_painting.h"
 #include "playlist/t_play_list_dialog.h"
 #include "res/mci_texts.h"
 #include "res/pictures/pictures.h"
@@ -210,12 +211,14 @@ void TSonavertDlgClient::RefreshDisplay() {
     std::string text;
     const std::uint32_t mode =
         App->DisplayMode & (SettingData::ShowTitle | SettingData::ShowFileName);
+    // A line too long for the strip cuts the title, never the file name, and shows the cut.
+    const QRect strip = Display.GetHandle() ? Display.GetHandle()->contentsRect() : QRect();
     if (mode == (SettingData::ShowTitle | SettingData::ShowFileName))
-        text = JoinedText({CurrentTitle, " / ", fileName});
+        text = FitDisplayLine(CurrentTitle, std::string(" / ") + fileName, strip);
     else if (mode == SettingData::ShowTitle)
-        text = JoinedText({CurrentTitle});
+        text = FitDisplayLine(CurrentTitle, "", strip);
     else if (mode == SettingData::ShowFileName)
-        text = JoinedText({fileName});
+        text = FitDisplayLine(fileName, "", strip);
     else
         text = Texts::VersionText;
     char composed[520];
@@ -373,8 +376,13 @@ void TSonavertDlgClient::EvDropFiles(TDropInfo drop) {
 }
 
 void TSonavertDlgClient::OpenList(const char* path) {
+    // A path that is not a list the player can read changes nothing: the list, and the song
+    // playing, go on.
+    std::unique_ptr<PlayListData> list = App->ReadList(path, GetHandle());
+    if (!list)
+        return;
     CmStop();
-    App->CurrentList = std::make_unique<PlayListData>(path);
+    App->CurrentList = std::move(list);
     RefreshCaption();
     History->Clear();
     CmPlay();

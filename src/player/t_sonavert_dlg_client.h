@@ -67,7 +67,8 @@ public:
     void EvMciNotify(unsigned code, std::uint32_t deviceId);
     void EvAutoStart();
     void EvDropFiles(TDropInfo drop);
-    // Stops, takes the play list at path (an .mdd file) as the current list and plays it.
+    // Stops, takes the play list at path (an .mdd file) as the current list and plays it. A
+    // missing file, or one that is not a list, is told and changes nothing.
     void OpenList(const char* path);
 
     // The strip's text by the display mode, anew.

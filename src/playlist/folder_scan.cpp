@@ -27,15 +27,21 @@ FolderScan::FolderScan(std::function<AddResult(const char*)> addSong,
                        std::function<void(const char*)> unreadable)
     : AddSong(std::move(addSong)), Unreadable(std::move(unreadable)), Collator(PersonsOrder()) {}
 
-std::vector<const FolderEntry*> FolderScan::InOrder(const std::vector<FolderEntry>& entries,
-                                                    bool folders, const char* pattern) const {
+std::vector<const FolderEntry*>
+FolderScan::InOrder(const std::vector<FolderEntry>& entries, bool folders,
+                    std::initializer_list<const char*> patterns) const {
+    auto matches = [&patterns](const std::string& name) {
+        return patterns.size() == 0 ||
+               std::any_of(patterns.begin(), patterns.end(),
+                           [&name](const char* pattern) { return MatchesWildcard(name, pattern); });
+    };
     struct Keyed {
         QCollatorSortKey Key;
         const FolderEntry* Entry;
     };
     std::vector<Keyed> keyed;
     for (const FolderEntry& entry : entries) {
-        if (entry.IsDirectory != folders || (pattern && !MatchesWildcard(entry.Name, pattern)))
+        if (entry.IsDirectory != folders || !matches(entry.Name))
             continue;
         keyed.push_back(Keyed{Collator.sortKey(DisplayText(entry.Name)), &entry});
     }
@@ -68,15 +74,14 @@ AddResult FolderScan::Scan(const std::string& folder) {
 
     // Joined without looking at whether the folder's path already ends in a separator.
     auto joined = [&folder](const FolderEntry* entry) { return folder + "/" + entry->Name; };
-    for (const FolderEntry* entry : InOrder(listing.Entries(), true, nullptr)) {
+    for (const FolderEntry* entry : InOrder(listing.Entries(), true, {})) {
         if (Scan(joined(entry)) == AddResult::ListFull)
             return AddResult::ListFull;
     }
-    for (const char* pattern : {"*.mid", "*.rmi"}) {
-        for (const FolderEntry* entry : InOrder(listing.Entries(), false, pattern)) {
-            if (AddSong(joined(entry).c_str()) == AddResult::ListFull)
-                return AddResult::ListFull;
-        }
+    // The two kinds of song file in one order, as a file manager shows them side by side.
+    for (const FolderEntry* entry : InOrder(listing.Entries(), false, {"*.mid", "*.rmi"})) {
+        if (AddSong(joined(entry).c_str()) == AddResult::ListFull)
+            return AddResult::ListFull;
     }
     return AddResult::Added;
 }

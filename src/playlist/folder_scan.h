@@ -1,6 +1,6 @@
 // The MIDI files of a folder tree, depth first: inside each folder the trees of its
-// subfolders come first, then its own "*.mid" files, then its own "*.rmi" files, each group
-// in the order a file manager shows names: through the locale's collation, without regard to
+// subfolders come first, then its own "*.mid" and "*.rmi" files together, each group in the
+// order a file manager shows names: through the locale's collation, without regard to
 // case, with runs of digits compared as numbers ("2" before "10"). Names match the patterns
 // without regard to case. Each file found goes to addSong, which decides whether a list can
 // keep its path; a full list stops the whole scan at once.
@@ -14,6 +14,7 @@
 
 #include <QCollator>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,10 @@ public:
     AddResult Scan(const std::string& folder);
 
 private:
-    // The folders (folders true) or the files matching pattern among entries, in order.
+    // The folders (folders true) or the files matching one of patterns (any, when there are
+    // none) among entries, in order.
     std::vector<const FolderEntry*> InOrder(const std::vector<FolderEntry>& entries, bool folders,
-                                            const char* pattern) const;
+                                            std::initializer_list<const char*> patterns) const;
 
     std::function<AddResult(const char*)> AddSong;
     std::function<void(const char*)> Unreadable;

@@ -158,7 +158,8 @@ void TPlayListDialog::MoveSelected(int step) {
     FileList.SetSel(true, target);
     App->CurrentList->Swap(i, target);
     UpdateButtons();
-    Modified = true; // a move alone leaves Save as it was, though closing asks to save
+    Modified = true;
+    SaveButton.EnableWindow(true);
 }
 
 void TPlayListDialog::CmMoveUp() {
@@ -186,7 +187,11 @@ void TPlayListDialog::CmOpen() {
         return;
     if (!GetOpenFileName(GetHandle(), *ListFileData))
         return;
-    App->CurrentList = std::make_unique<PlayListData>(ListFileData->FileName);
+    // A file that is not a list, or cannot be read, leaves the list in the editor as it is.
+    std::unique_ptr<PlayListData> list = App->ReadList(ListFileData->FileName, GetHandle());
+    if (!list)
+        return;
+    App->CurrentList = std::move(list);
     ShowList();
 }
 
@@ -201,6 +206,16 @@ void TPlayListDialog::WriteList() {
     char title[PlayListData::MaxTitle + 1];
     TitleEdit.GetText(title, sizeof title);
     PlayListData& list = *App->CurrentList;
+    // The songs past the 512 a list holds are still in the file: saving over it loses them,
+    // which the user decides.
+    if (list.SongsNotLoaded > 0) {
+        std::string text = PlayListTexts::SaveLosesSongs;
+        for (std::size_t at; (at = text.find("%u")) != std::string::npos;)
+            text.replace(at, 2, std::to_string(list.SongsNotLoaded));
+        if (MessageBox(GetHandle(), text.c_str(), App->GetName(), MB_YESNO | MB_ICONWARNING) !=
+            IDYES)
+            return;
+    }
     list.SetTitle(title);
     // The list tells of its own failures. Only a save that worked clears the changes: after
     // a failed one Save stays on and closing still asks, so the edits are not lost unseen.
@@ -215,6 +230,9 @@ void TPlayListDialog::CmSaveAs() {
         ListFileData->FileName[0] = '\0';
     if (!GetSaveFileName(GetHandle(), *ListFileData))
         return;
+    // Saved under another name, the file the list came from keeps all its songs.
+    if (std::strcmp(App->CurrentList->FileName, ListFileData->FileName) != 0)
+        App->CurrentList->SongsNotLoaded = 0;
     Utf8::CopyCut(App->CurrentList->FileName, sizeof App->CurrentList->FileName,
                   ListFileData->FileName);
     WriteList();

@@ -14,6 +14,11 @@ inline constexpr char NoHelp[] = "ヘルプはまだ無い";
 // follows.
 inline constexpr char RecoveryCopyKept[] =
     "前回の終了時に保存されていなかった演奏リストの変更を、次のファイルに残しました:\n";
+// Saving a list that was loaded cut to its 512 songs, over the file it came from; %u the songs
+// the file holds past them.
+inline constexpr char SaveLosesSongs[] =
+    "この演奏リストファイルには、読み込んでいない513曲目以降の曲が %u 曲あります。"
+    "保存すると、その %u 曲はファイルから失われます。最初の512曲で保存しますか？";
 
 // Adding songs.
 inline constexpr char ListFull[] = "これ以上ファイルを追加できません";

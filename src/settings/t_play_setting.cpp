@@ -41,8 +41,8 @@ void TPlaySetting::SetupWindow() {
         std::memcpy(ResetFile, app->ResetFile, sizeof ResetFile);
         ResetFile[sizeof ResetFile - 1] = '\0';
     }
+    // Showing the page changes nothing: 適用 stays off until a box or the file does.
     ShowResetFile();
-    Changed();
 }
 
 int TPlaySetting::Apply() {

@@ -19,6 +19,9 @@ public:
     // length. At the end of the file every further field is empty.
     std::size_t Next(char* out);
 
+    // True when no byte is left to read.
+    bool AtEndOfFile() const { return Pos >= Bytes.size(); }
+
 private:
     std::string_view Bytes;
     std::size_t Pos = 0;

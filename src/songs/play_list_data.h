@@ -36,7 +36,8 @@ public:
     PlayListData();
     // Takes the file name and loads the list from it; an unreadable file leaves the list
     // empty with FileName set. A name longer than MaxPath is refused: the list stays empty
-    // with no file, rather than naming some other file.
+    // with no file, rather than naming some other file; so is a file that is not a play list
+    // (Load), which a later save would otherwise write over.
     explicit PlayListData(const char* fileName);
     ~PlayListData();
     PlayListData(const PlayListData&) = delete;
@@ -57,14 +58,23 @@ public:
     // Exchanges songs i and j, both below Count.
     bool Swap(int i, int j);
 
+    // Whether bytes, the start of a file, are the start of a play list: its fixed header field.
+    static bool IsListHeader(std::string_view bytes);
+    // That header field, as every list file begins.
+    static std::string_view HeaderField();
+
     // Reads the file named by FileName; false, with nothing changed, when it cannot be opened.
     // Only a regular file of at most MaxFileSize bytes is read: a folder, a pipe, a device or
-    // a bigger file is refused, and the user told so, with the file's name. A count over
-    // Capacity loads Capacity songs and tells the user once that the rest were not loaded.
+    // a bigger file is refused, and the user told so, with the file's name. A file that does
+    // not begin as a list is refused with a message, and FileName emptied. A file whose last
+    // save was cut off is first given its old bytes back (kept_copy.h), and the user told. A
+    // count over Capacity loads Capacity songs and tells the user once that the rest were not
+    // loaded; SongsNotLoaded says how many there were.
     bool Load();
     // Writes the list to FileName, which keeps its owner, mode and hard links, and is never
-    // left half-written: on any failure it stays as it was, the user is told, and the answer
-    // is false. A file the user may not write is not replaced.
+    // left half-written: on any failure it stays as it was, the user is told (the file and the
+    // reason), and the answer is false. A file the user may not write is not replaced, nor a
+    // file that is not a play list. A save that worked sets SongsNotLoaded to 0.
     bool Write();
     // False when the list has no file; otherwise Write.
     bool Save();
@@ -75,6 +85,11 @@ public:
     char FileName[MaxPath + 1] = {};
     std::uint32_t Count = 0;
     std::array<std::unique_ptr<SongData>, Capacity> Songs;
+    // True once Load has read the file.
+    bool Loaded = false;
+    // The songs of the file past Capacity, which the list does not hold: saved to the same
+    // file, they would be lost from it.
+    std::uint32_t SongsNotLoaded = 0;
 
 private:
     bool LoadFrom(std::string_view bytes);

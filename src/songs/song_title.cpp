@@ -78,14 +78,30 @@ std::size_t ReadEventText(ByteSource& in, char* titleBuffer) {
     return Utf8::CopyCut(titleBuffer, TitleBufferSize, std::string_view(text, read));
 }
 
+// A title of nothing but spaces (ASCII ones, and the ideographic space in UTF-8 or Shift-JIS)
+// shows as a blank strip: it is no title.
+bool IsBlank(const char* text) {
+    for (const char* p = text; *p != '\0';) {
+        if (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+            ++p;
+        else if (std::strncmp(p, "\xE3\x80\x80", 3) == 0)
+            p += 3;
+        else if (std::strncmp(p, "\x81\x40", 2) == 0)
+            p += 2;
+        else
+            return false;
+    }
+    return true;
+}
+
 const char* Scan(std::FILE* file, const char* path, char* titleBuffer) {
     ByteSource in(file);
     bool afterFF = false;
     for (int b = in.Next(); b != EOF; b = in.Next()) {
         if (afterFF && (b == 0x01 || b == 0x03)) {
-            if (ReadEventText(in, titleBuffer) > 0)
+            if (ReadEventText(in, titleBuffer) > 0 && !IsBlank(titleBuffer))
                 return titleBuffer;
-            break; // an empty text: the file name stands in, no later event is looked at
+            break; // no text to see: the file name stands in, no later event is looked at
         }
         if (afterFF && b >= 0x04)
             break;

@@ -120,8 +120,30 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"ResetModeWithoutFile", "ResetMode=1\nResetFile=\n", 0x8080, 1, true, "", false},
         StoredCase{"ResetFileTooLongReadsEmpty", LongResetFile.c_str(), 0x8080, 1, true, "", false},
         StoredCase{"NameInAnyCase", "resetfile=/lower.mid\nBKCOLOR=255\n", 255, 1, false,
-                   "/lower.mid", false}),
+                   "/lower.mid", false},
+        StoredCase{"HexColour", "BkColor=0x00FF8000\n", 0xFF8000, 1, false, "", false},
+        StoredCase{"AllModeBits", "DisplayMode=-1\n", 0x8080, 0xFFFFFFFFu, false, "", false}),
     [](const auto& test) { return std::string(test.param.Name); });
+
+// What a user typed in the file, as the README's "0x00BBGGRR" invites, comes back as typed.
+TEST_F(SettingsStore, HexColoursAndAMinusOneModeAreWrittenBackAsTyped) {
+    std::filesystem::create_directories(std::filesystem::path(ConfigFile()).parent_path());
+    WriteBytes(ConfigFile(), "[General]\nTextColor=0x000000FF\nBkColor=0x00FFFFFF\n"
+                             "DisplayMode=-1\n");
+    FramePosition position;
+    SettingData settings;
+    {
+        MReg reg(SettingsKeyPath);
+        ReadStartSettings(reg, position, settings);
+        EXPECT_EQ(settings.TextColor.GetValue(), 0xFFu);
+        EXPECT_EQ(settings.BkColor.GetValue(), 0xFFFFFFu);
+        WriteCloseSettings(reg, position, settings, "");
+    }
+    const std::string written = ReadBytes(ConfigFile());
+    EXPECT_THAT(written, testing::HasSubstr("TextColor=0x000000FF\n"));
+    EXPECT_THAT(written, testing::HasSubstr("BkColor=0x00FFFFFF\n"));
+    EXPECT_THAT(written, testing::HasSubstr("DisplayMode=-1\n"));
+}
 
 TEST_F(SettingsStore, SystemColoursAreWrittenAsTheirColour) {
     QPalette palette = QApplication::palette();

@@ -18,7 +18,9 @@ TEST(SongMessageRoute, AFailedWriteShowsAWarningBox) {
     EXPECT_FALSE(list.Save());
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Owner, nullptr);
-    EXPECT_EQ(boxes.Shown[0].Text, "データファイルが開けません");
+    EXPECT_EQ(boxes.Shown[0].Text, "データファイルが開けません\n" +
+                                       dir.File("missing/folder/list.mdd") +
+                                       "\n理由: フォルダーがありません");
     EXPECT_EQ(boxes.Shown[0].Caption, "File error");
     EXPECT_EQ(boxes.Shown[0].Style, MB_OK | MB_ICONWARNING);
 }

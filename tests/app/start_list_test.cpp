@@ -3,10 +3,12 @@
 // its place; a path too long for a list is told, not dropped in silence. And the main window
 // made at start: a frame around what the program's maker makes, with the program's icon.
 #include "app/m_reg.h"
+#include "app/song_message_route.h"
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 #include "files.h"
 #include "recorded_boxes.h"
+#include "songs/song_messages.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -77,6 +79,74 @@ TEST_F(StartList, AMissingListOnTheCommandLineLeavesTheStoredOneAsItWas) {
         app.CanClose();
     }
     EXPECT_EQ(StoredList(), Unmounted);
+}
+
+TEST_F(StartList, AMissingListOnTheCommandLineIsToldWithItsPath) {
+    const std::string gone = Dir.File("gone.mdd");
+    std::strcpy(StartListName, gone.c_str());
+    TSonavertApp app;
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "ファイルが見つかりません。");
+    EXPECT_EQ(Boxes.Shown[0].Caption, gone);
+}
+
+// A song given on the command line by mistake, or any file that is not a list: told, not taken
+// as the list (so 保存 cannot write over it), and the stored list stays stored.
+struct NotAListStart {
+    const char* Name;
+    const char* File;
+    std::string Bytes;
+};
+
+class StartListNotAList : public StartList, public testing::WithParamInterface<NotAListStart> {};
+
+TEST_P(StartListNotAList, IsRefusedAndLeftAsItIs) {
+    RouteSongMessages();
+    StoreList(Unmounted);
+    const std::string path = Dir.File(GetParam().File);
+    WriteBytes(path, GetParam().Bytes);
+    std::strcpy(StartListName, path.c_str());
+    {
+        TSonavertApp app;
+        EXPECT_EQ(app.CurrentList->FileName[0], '\0');
+        EXPECT_EQ(app.CurrentList->Count, 0u);
+        EXPECT_FALSE(app.CurrentList->Save());
+        app.CanClose();
+    }
+    SetSongMessageHandler(nullptr);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, "このファイルは演奏リストファイル(MDDファイル)ではありません");
+    EXPECT_EQ(Boxes.Shown[0].Caption, path);
+    EXPECT_EQ(ReadBytes(path), GetParam().Bytes);
+    EXPECT_EQ(StoredList(), Unmounted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartListNotAList,
+    testing::Values(
+        NotAListStart{
+            "MidiFile", "song.mid",
+            std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x04\0\xFF\x2F\0", 26)},
+        NotAListStart{"Text", "notes.mdd", "rock\n/music/a.mid\n"},
+        NotAListStart{"Empty", "empty.mdd", ""},
+        NotAListStart{"WrongHeader", "old.mdd",
+                      "Sonavert ver0.0\x02"
+                      "0987873\x02"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+// Names are bytes: a Shift-JIS name, or any that is not UTF-8, opens like any other.
+TEST_F(StartList, AListWhoseNameIsNotUtf8Opens) {
+    for (const std::string name : {"n\xff\xfe\x81.mdd", "\x83\x8D\x83\x62\x83\x4E.mdd"}) {
+        SCOPED_TRACE(name);
+        const std::string path = AList(name);
+        std::strcpy(StartListName, path.c_str());
+        TSonavertApp app;
+        EXPECT_STREQ(app.CurrentList->FileName, path.c_str());
+        EXPECT_STREQ(app.CurrentList->GetTitle(), name.c_str());
+        EXPECT_TRUE(Boxes.Shown.empty());
+        app.CanClose();
+        EXPECT_EQ(StoredList(), path);
+    }
 }
 
 TEST_F(StartList, AListThatOpenedIsWrittenAsTheListHoldsIt) {

@@ -1,10 +1,13 @@
 // The media controls against the real player: each property and method as the desktop sees
 // it on the bus, the signals of every change, and the calls that a disabled button refuses.
+#include "app/song_message_route.h"
 #include "media_controls_fixture.h"
+#include "songs/song_messages.h"
 
 #include <QUrl>
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -314,6 +317,50 @@ TEST_F(MediaControlsTest, OpenUriRefusesWhatIsNotALocalList) {
     }
     EXPECT_TRUE(Started().empty());
     EXPECT_STREQ(App->CurrentList->FileName, ListPath.c_str());
+}
+
+// Through the media controls as through a drop: a missing list, or a file that is not one, is
+// told and the list playing plays on; the missing one is an error to the caller too.
+TEST_F(MediaControlsTest, OpenUriOfAMissingListOrANonListIsToldAndKeepsTheList) {
+    RouteSongMessages();
+    MakeList(2);
+    StartWithControls();
+    CallPlayer("Play");
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    const std::string gone = Dir.File("gone.mdd"), song = Dir.File("song.mdd");
+    WriteBytes(song, ReadBytes(Songs[0]));
+    for (const auto& [path, reply, text] :
+         {std::tuple{gone, QDBusMessage::ErrorMessage, "ファイルが見つかりません。"},
+          std::tuple{song, QDBusMessage::ReplyMessage,
+                     "このファイルは演奏リストファイル(MDDファイル)ではありません"}}) {
+        SCOPED_TRACE(path);
+        Boxes.Shown.clear();
+        const QString url = QUrl::fromLocalFile(QString::fromStdString(path)).toString();
+        EXPECT_EQ(Call(PlayerInterface, "OpenUri", {url}).type(), reply);
+        EXPECT_TRUE(WaitFor([this] { return !Boxes.Shown.empty(); }));
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Text, text);
+        EXPECT_EQ(Boxes.Shown[0].Caption, path);
+        EXPECT_TRUE(Started().empty()) << "the song plays on";
+        EXPECT_STREQ(App->CurrentList->FileName, ListPath.c_str());
+        EXPECT_EQ(Status(), QStringLiteral("Playing"));
+    }
+    SetSongMessageHandler(nullptr);
+    App->CanClose();
+    MReg reg(SettingsKeyPath);
+    EXPECT_EQ(reg.ReadText("List"), ListPath);
+}
+
+TEST_F(MediaControlsTest, OpenUriOfAListWhoseNameIsNotUtf8OpensIt) {
+    MakeList(2, false);
+    const std::string named = Dir.File("n\xff\xfe\x81.mdd");
+    WriteBytes(named, ReadBytes(ListPath));
+    StartWithControls();
+    const QString url = QStringLiteral("file://") +
+                        QString::fromLatin1(QByteArray(named.c_str()).toPercentEncoding("/"));
+    EXPECT_EQ(Call(PlayerInterface, "OpenUri", {url}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Started(), std::vector<int>{0});
+    EXPECT_STREQ(App->CurrentList->FileName, named.c_str());
 }
 
 TEST_F(MediaControlsTest, QuitClosesAsTheCloseBoxAndWritesTheSettings) {

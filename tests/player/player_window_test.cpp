@@ -1,7 +1,12 @@
 // What the player window shows: its size, captions, the display text by mode, the play mode
 // kept in the settings, and a start that plays once the window is painted.
+#include "platform/text/display_text.h"
+#include "player/paint/display_painting.h"
+#include "player/paint/paint_fonts.h"
 #include "player_fixture.h"
+
 #include "res/texts.h"
+#include <QFontMetrics>
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -120,6 +125,64 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"NoTitleInFile", 1, "", "Tune"},
                     DisplayCase{"OnlyAsciiUpperCased", 1, "éte", "éte"},
                     DisplayCase{"ShiftJisTitle", 1, "\x89\xBC\x8F\xCC", "仮称"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+// Titles as users' files hold them: only spaces (no title to see), or far too long for the
+// strip, where the title part is cut with "…" and the file name is always seen whole.
+struct TitleFitCase {
+    const char* Name;
+    std::uint32_t Mode;
+    std::string Title;
+    std::string Shown; // the whole line, or where it is cut, what it ends with
+    bool Cut = false;
+};
+
+class DisplayTitleFit : public PlayerTest, public testing::WithParamInterface<TitleFitCase> {};
+
+TEST_P(DisplayTitleFit, ShowsWhatTheUserCanRead) {
+    const TitleFitCase& c = GetParam();
+    MakeList(0);
+    {
+        PlayListData list(ListPath.c_str());
+        list.Add(Song("tune.mid", c.Title).c_str());
+        list.Save();
+    }
+    StoreNumber("DisplayMode", c.Mode);
+    Start();
+    Press(Ids::IdPlay);
+    const QString shown = ::DisplayText(DisplayText());
+    const QString want = QString::fromUtf8(c.Shown);
+    if (!c.Cut) {
+        EXPECT_EQ(shown, want);
+        return;
+    }
+    EXPECT_TRUE(shown.endsWith(want)) << DisplayText();
+    EXPECT_GT(shown.size(), want.size() + 3) << "some of the title stays";
+    const QRect strip = Player().Display.GetHandle()->contentsRect();
+    EXPECT_LE(QFontMetrics(DisplayFont()).horizontalAdvance(shown),
+              DisplayInnerRect(strip).width());
+}
+
+const std::string LongTitle =
+    "A very long title of a song that goes on and on, far past the end of the strip, and then "
+    "on again for as long once more";
+const std::string LongShiftJis = [] {
+    std::string t;
+    for (int i = 0; i < 40; ++i)
+        t += "\x89\xBC\x8F\xCC"; // 仮称
+    return t;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayTitleFit,
+    testing::Values(TitleFitCase{"SpacesTitle", 1, "   ", "Tune"},
+                    TitleFitCase{"SpacesFileName", 2, "   ", "tune.mid"},
+                    TitleFitCase{"SpacesBoth", 3, "   ", "Tune / tune.mid"},
+                    TitleFitCase{"LongTitle", 1, LongTitle, "…", true},
+                    TitleFitCase{"LongFileName", 2, LongTitle, "tune.mid"},
+                    TitleFitCase{"LongBoth", 3, LongTitle, "… / tune.mid", true},
+                    TitleFitCase{"LongShiftJisBoth", 3, LongShiftJis, "… / tune.mid", true},
+                    TitleFitCase{"ShortBoth", 3, "Morning", "Morning / tune.mid"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(PlayerTest, PlayModeIsReadAndWrittenBack) {

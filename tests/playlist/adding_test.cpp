@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DroppedNames,
                              return name;
                          });
 
-TEST_F(Adding, AFolderTreeGivesSubfoldersFirstThenMidThenRmi) {
+TEST_F(Adding, AFolderTreeGivesSubfoldersFirstThenItsSongsInOneOrder) {
     MakeList("", {});
     const std::string x = Touch("tree/sub/x.mid"), z = Touch("tree/z.mid"), y = Touch("tree/y.rmi"),
                       w = Touch("tree/sub/deeper/W.RMI");
@@ -80,7 +80,7 @@ TEST_F(Adding, AFolderTreeGivesSubfoldersFirstThenMidThenRmi) {
     fs::create_directories(Dir.File("tree/empty"));
     fs::create_directories(Dir.File("tree/folder.mid")); // a folder is no song
     Run([&] { Drop({Dir.File("tree")}); });
-    EXPECT_EQ(Songs(), (std::vector<std::string>{w, x, z, y}));
+    EXPECT_EQ(Songs(), (std::vector<std::string>{w, x, y, z}));
     EXPECT_TRUE(Boxes.Shown.empty()) << "an empty folder shows nothing";
 }
 

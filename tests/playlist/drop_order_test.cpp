@@ -55,7 +55,7 @@ TEST_P(DropOrder, AnAlbumPlaysInTrackOrder) {
     EXPECT_EQ(Songs(), expected);
 }
 
-TEST_P(DropOrder, SubfoldersComeFirstInTheSameOrderThenMidThenRmi) {
+TEST_P(DropOrder, SubfoldersComeFirstInTheSameOrderThenTheSongsMidAndRmiTogether) {
     Make("disc/CD10", {"x.mid"});
     Make("disc/cd2", {"x.mid"});
     Make("disc/cd1/Side 10", {"x.RMI"});
@@ -64,8 +64,42 @@ TEST_P(DropOrder, SubfoldersComeFirstInTheSameOrderThenMidThenRmi) {
     Run([&] { Drop({Dir.File("disc")}); });
     const std::string d = Dir.File("disc/");
     EXPECT_EQ(Songs(), (std::vector<std::string>{d + "cd1/side 9/x.mid", d + "cd1/Side 10/x.RMI",
-                                                 d + "cd2/x.mid", d + "CD10/x.mid", d + "B.MID",
-                                                 d + "c.mid", d + "A.rmi", d + "b.rmi"}));
+                                                 d + "cd2/x.mid", d + "CD10/x.mid", d + "A.rmi",
+                                                 d + "B.MID", d + "b.rmi", d + "c.mid"}));
+}
+
+// The songs of one folder, in the order made and in the order they come in.
+struct SongOrder {
+    const char* Name;
+    std::vector<std::string> Made;
+    std::vector<std::string> Added;
+};
+
+TEST_P(DropOrder, MidAndRmiFilesComeInOneOrder) {
+    const std::vector<SongOrder> table = {
+        {"Letters",
+         {"e.MID", "D.RMI", "c.mid", "b.rmi", "a.mid"},
+         {"a.mid", "b.rmi", "c.mid", "D.RMI", "e.MID"}},
+        {"Numbers",
+         {"10.mid", "2.rmi", "1.mid", "3.RMI", "20.rmi"},
+         {"1.mid", "2.rmi", "3.RMI", "10.mid", "20.rmi"}},
+        {"Tracks",
+         {"02 b.rmi", "01 a.mid", "10 j.mid", "09 i.rmi"},
+         {"01 a.mid", "02 b.rmi", "09 i.rmi", "10 j.mid"}},
+        {"SameNameBothKinds",
+         {"song.rmi", "Song.mid", "intro.rmi"},
+         {"intro.rmi", "Song.mid", "song.rmi"}},
+    };
+    for (const SongOrder& row : table) {
+        SCOPED_TRACE(row.Name);
+        MakeList("", {});
+        Make(row.Name, row.Made);
+        Run([&] { Drop({Dir.File(row.Name)}); });
+        std::vector<std::string> expected;
+        for (const std::string& name : row.Added)
+            expected.push_back(Dir.File(row.Name) + "/" + name);
+        EXPECT_EQ(Songs(), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DropOrder, testing::Values("C", "en_US", "de_DE", "ja_JP"));

@@ -143,7 +143,9 @@ TEST_F(EditorTest, AFailedSaveKeepsTheChangesMarkedSoClosingStillAsks) {
     MakeList("Rock", Paths(2));
     std::strcpy(App->CurrentList->FileName, blocked.c_str());
     Boxes.Answers = {IDOK, IDCANCEL};
+    QWidget* editor = nullptr;
     Run([&] {
+        editor = Dialog->GetHandle();
         Type("!");
         Press(Editor::IdSave);
         EXPECT_TRUE(Enabled(Editor::IdSave));
@@ -151,22 +153,117 @@ TEST_F(EditorTest, AFailedSaveKeepsTheChangesMarkedSoClosingStillAsks) {
         Press(Editor::IdClose);
     });
     ASSERT_EQ(Boxes.Shown.size(), 2u);
-    EXPECT_EQ(Boxes.Shown[0].Text, "データファイルが開けません");
+    EXPECT_EQ(Boxes.Shown[0].Text,
+              "データファイルが開けません\n" + blocked + "\n理由: 通常のファイルではありません");
     EXPECT_EQ(Boxes.Shown[0].Caption, "File error");
+    EXPECT_EQ(Boxes.Shown[0].Owner, editor) << "the box sits on the editor";
     EXPECT_EQ(Boxes.Shown[1].Text, "保存しますか？");
     EXPECT_TRUE(StillOpen);
 }
 
-TEST_F(EditorTest, AnOpenedFileThatCannotBeReadShowsAnEmptyListNamedAfterIt) {
-    MakeList("", {});
-    const std::string missing = Dir.File("gone.mdd");
-    FileDialogs.Answers = {missing};
+// 開く on anything but a list the editor can read: told, and the list in the editor stays as
+// it is; 保存 then writes the list's own file, never the refused one.
+struct OpenRefusedCase {
+    const char* Name;
+    std::string Bytes; // the file's, or none for a missing file
+    bool Missing;
+    const char* Text;
+};
+
+class EditorOpenRefused : public EditorTest, public testing::WithParamInterface<OpenRefusedCase> {};
+
+TEST_P(EditorOpenRefused, KeepsTheListAndNeverWritesTheFile) {
+    const OpenRefusedCase& c = GetParam();
+    const std::string own = Dir.File("rock.mdd"), chosen = Dir.File("chosen.mdd");
+    MakeList("Rock", Paths(2), own);
+    if (!c.Missing)
+        WriteBytes(chosen, c.Bytes);
+    FileDialogs.Answers = {chosen};
     Run([&] {
         Press(Editor::IdOpen);
-        EXPECT_EQ(Caption(), "演奏リスト " + missing);
-        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(Caption(), "演奏リスト " + own);
+        EXPECT_EQ(Shown(), Paths(2));
+        Type("!");
+        Press(Editor::IdSave);
     });
-    EXPECT_STREQ(App->CurrentList->FileName, missing.c_str());
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text, c.Text);
+    EXPECT_EQ(Boxes.Shown[0].Caption, chosen);
+    EXPECT_STREQ(App->CurrentList->FileName, own.c_str());
+    EXPECT_EQ(ReadBytes(own), ListFileBytes("Rock!", Paths(2)));
+    if (c.Missing) {
+        EXPECT_FALSE(std::filesystem::exists(chosen));
+    } else {
+        EXPECT_EQ(ReadBytes(chosen), c.Bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorOpenRefused,
+    testing::Values(OpenRefusedCase{"Midi", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14),
+                                    false,
+                                    "このファイルは演奏リストファイル(MDDファイル)ではありません"},
+                    OpenRefusedCase{"Text", "my songs\n", false,
+                                    "このファイルは演奏リストファイル(MDDファイル)ではありません"},
+                    OpenRefusedCase{"Empty", "", false,
+                                    "このファイルは演奏リストファイル(MDDファイル)ではありません"},
+                    OpenRefusedCase{"WrongHeader",
+                                    "Sonavert ver0.2\x02"
+                                    "0987873\x02",
+                                    false,
+                                    "このファイルは演奏リストファイル(MDDファイル)ではありません"},
+                    OpenRefusedCase{"Missing", "", true, "ファイルが見つかりません。"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+// A list file that holds more songs than a list can: loaded cut, and 保存 asks before the
+// songs past 512 leave the file.
+class EditorSaveCutList : public EditorTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(EditorSaveCutList, AsksHowManySongsTheFileWouldLose) {
+    const bool yes = GetParam();
+    std::vector<std::string> songs;
+    for (int i = 0; i < 600; ++i)
+        songs.push_back("D:\\\x89\xB9\x8A\x79\\" + std::to_string(i) + ".mid");
+    const std::string file = Dir.File("long.mdd"), bytes = ListFileBytes("Long", songs);
+    WriteBytes(file, bytes);
+    App->CurrentList = std::make_unique<PlayListData>(file.c_str());
+    ASSERT_EQ(App->CurrentList->Count, 512u);
+    Boxes.Shown.clear(); // the box of the load itself
+    Boxes.Answers = {yes ? IDYES : IDNO};
+    Run([&] {
+        Type("!");
+        Press(Editor::IdSave);
+        EXPECT_EQ(Enabled(Editor::IdSave), !yes);
+    });
+    ASSERT_GE(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Text,
+              "この演奏リストファイルには、読み込んでいない513曲目以降の曲が 88 曲あります。"
+              "保存すると、その 88 曲はファイルから失われます。最初の512曲で保存しますか？");
+    EXPECT_EQ(Boxes.Shown[0].Style, MB_YESNO | MB_ICONWARNING);
+    songs.resize(512);
+    EXPECT_EQ(ReadBytes(file) == bytes, !yes) << "いいえ leaves the file as it was";
+    if (yes) {
+        EXPECT_EQ(ReadBytes(file), ListFileBytes("Long!", songs));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorSaveCutList, testing::Bool(),
+                         [](const auto& test) { return std::string(test.param ? "Yes" : "No"); });
+
+TEST_F(EditorTest, ACutListSavedUnderAnotherNameAsksNothingAndLeavesItsFileWhole) {
+    std::vector<std::string> songs;
+    for (int i = 0; i < 520; ++i)
+        songs.push_back("/m/" + std::to_string(i) + ".mid");
+    const std::string file = Dir.File("long.mdd"), other = Dir.File("other.mdd");
+    WriteBytes(file, ListFileBytes("Long", songs));
+    App->CurrentList = std::make_unique<PlayListData>(file.c_str());
+    Boxes.Shown.clear();
+    FileDialogs.Answers = {other};
+    Run([&] { Press(Editor::IdSaveAs); });
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(ReadBytes(file), ListFileBytes("Long", songs));
+    songs.resize(512);
+    EXPECT_EQ(ReadBytes(other), ListFileBytes("Long", songs));
 }
 
 } // namespace

@@ -193,16 +193,21 @@ TEST_F(EditorTest, MovesAtBothEndsKeepTheItemSelectedAndStopAtTheEdge) {
     });
 }
 
-TEST_F(EditorTest, SaveStaysOffAfterOnlyMovesYetCloseAsks) {
-    MakeList("Two", Paths(2), Dir.File("two.mdd"));
+TEST_F(EditorTest, AMoveEnablesSaveWhichWritesTheNewOrderAndCloseAsksUntilThen) {
+    const std::string file = Dir.File("two.mdd");
+    MakeList("Two", Paths(2), file);
     Boxes.Answers = {IDCANCEL};
     Run([&] {
         Click(0);
         Press(Editor::IdMoveDown);
-        EXPECT_FALSE(Enabled(Editor::IdSave));
+        EXPECT_TRUE(Enabled(Editor::IdSave));
         EXPECT_TRUE(Dialog->Modified);
         Press(Editor::IdClose);
+        EXPECT_EQ(Prompts(), 1);
+        Press(Editor::IdSave);
+        EXPECT_FALSE(Enabled(Editor::IdSave));
     });
+    EXPECT_EQ(ReadBytes(file), ListFileBytes("Two", {Paths(2)[1], Paths(2)[0]}));
     EXPECT_EQ(Prompts(), 1);
     const MessageBoxRequest& prompt = Boxes.Shown.back();
     EXPECT_EQ(prompt.Caption, "内容が変更されています");

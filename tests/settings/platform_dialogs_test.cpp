@@ -3,6 +3,7 @@
 #include "files.h"
 #include "platform/window/choose_file_dialog.h"
 #include "platform/window/color_dialog.h"
+#include "platform/window/file_dialog_view.h"
 #include "platform/window/win_types.h"
 #include "qt_threads.h"
 
@@ -91,6 +92,9 @@ TEST(ChooseFileDialog, OpensOnTheGivenFileAndAnswersTheChosenPathAsBytes) {
         EXPECT_EQ(dialog->windowTitle(), "選択");
         EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(dir.Path()));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_NE(dynamic_cast<FileDialogDelegate*>(dialog->itemDelegate()), nullptr)
+            << "its entries are worded in Japanese";
+        EXPECT_EQ(QLocale().language(), QLocale::Japanese);
         dialog->selectFile(QString::fromStdString(other));
         static_cast<QDialog*>(dialog)->accept(); // as the Open button does
     });

@@ -46,7 +46,7 @@ TEST_F(PlaySettingTest, OkWithoutShowingThePlayTabLeavesAutoStartAndNoStop) {
     EXPECT_TRUE(App->NoStop);
 }
 
-TEST_F(PlaySettingTest, ShowingThePlayTabAloneEnablesApplyAndOkWritesTheBoxesBackUnchanged) {
+TEST_F(PlaySettingTest, ShowingThePlayTabAloneLeavesApplyOffAndOkWritesTheBoxesBackUnchanged) {
     const struct {
         bool AutoStart, NoStop;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
@@ -58,9 +58,12 @@ TEST_F(PlaySettingTest, ShowingThePlayTabAloneEnablesApplyAndOkWritesTheBoxesBac
         Settings([&](SheetDriver& sheet) {
             EXPECT_FALSE(sheet.Apply()->isEnabled());
             sheet.Select(PlayTab);
-            EXPECT_TRUE(sheet.Apply()->isEnabled());
+            EXPECT_FALSE(sheet.Apply()->isEnabled()) << "nothing changed yet";
             EXPECT_EQ(sheet.Box(PlayTab, AutoStartBox)->isChecked(), c.AutoStart);
             EXPECT_EQ(sheet.Box(PlayTab, NoStopBox)->isChecked(), c.NoStop);
+            sheet.Box(PlayTab, NoStopBox)->click();
+            EXPECT_TRUE(sheet.Apply()->isEnabled()) << "a box that changed enables it";
+            sheet.Box(PlayTab, NoStopBox)->click();
             sheet.Ok()->click();
         });
         EXPECT_EQ(App->AutoStart, c.AutoStart);

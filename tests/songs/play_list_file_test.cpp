@@ -82,7 +82,8 @@ struct LoadCase {
     std::string Bytes;
     std::string Title;
     std::vector<std::string> Songs;
-    bool TooMany = false; // the count is over the capacity: the user is told once
+    bool TooMany = false;        // the count is over the capacity: the user is told once
+    std::uint32_t NotLoaded = 0; // the songs the file holds past the capacity
 };
 
 class PlayListLoad : public PlayListFile, public testing::WithParamInterface<LoadCase> {};
@@ -95,6 +96,8 @@ TEST_P(PlayListLoad, ReadsWhatTheFileHolds) {
     EXPECT_TRUE(list.Load());
     EXPECT_EQ(list.GetTitle(), c.Title);
     EXPECT_EQ(Paths(list), c.Songs);
+    EXPECT_EQ(list.SongsNotLoaded, c.NotLoaded);
+    EXPECT_STREQ(list.FileName, ListPath.c_str());
     if (!c.TooMany) {
         EXPECT_TRUE(Messages.Shown.empty());
         return;
@@ -118,19 +121,16 @@ const std::string Long300 = std::string(259, 'a') + std::string(41, 'b');
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayListLoad,
     testing::Values(
-        LoadCase{"ZeroBytes", "", "", {}},
         LoadCase{"CountAboveSongs", FileBytes("t", "3", {"/m/a.mid"}), "t", {"/m/a.mid", "", ""}},
         LoadCase{"OtherMarks", FileBytes("t", "1", {"/m/a.mid"}, "0000000"), "t", {"/m/a.mid"}},
-        LoadCase{"OtherHeader",
-                 "whatever" + T + "x" + T + "y" + T + "t" + T + "1" + T + "/a" + T,
-                 "t",
-                 {"/a"}},
         LoadCase{"CountWithLetters", FileBytes("t", "2xyz", {"/a", "/b", "/c"}), "t", {"/a", "/b"}},
         LoadCase{"CountWithoutDigits", FileBytes("t", "abc", {"/a"}), "t", {}},
         LoadCase{"CountWithSpaceAndPlus", FileBytes("t", " \t+2", {"/a", "/b"}), "t", {"/a", "/b"}},
         LoadCase{"NegativeCount", FileBytes("t", "-2", {"/a", "/b"}), "t", {}},
         LoadCase{"CountAboveCapacity", FileBytes("t", "600", Numbered(600)), "t", Numbered(512),
-                 true},
+                 true, 88},
+        LoadCase{"CountAboveWhatTheFileHolds", FileBytes("t", "600", Numbered(520)), "t",
+                 Numbered(512), true, 8},
         LoadCase{"CountAtCapacity", FileBytes("t", "512", Numbered(512)), "t", Numbered(512)},
         LoadCase{"HugeCount", FileBytes("t", "99999999999999999999", Numbered(3)), "t",
                  [] {
@@ -152,6 +152,53 @@ INSTANTIATE_TEST_SUITE_P(
                  "t",
                  {"/a"}}),
     [](const auto& test) { return std::string(test.param.Name); });
+
+// A file that does not begin as a list is not one, whatever its name: it is refused, and the
+// list keeps no name of it, so no save can write over it.
+struct NotAListCase {
+    const char* Name;
+    std::string Bytes;
+};
+
+class PlayListNotAList : public PlayListFile, public testing::WithParamInterface<NotAListCase> {};
+
+TEST_P(PlayListNotAList, IsRefusedWithAMessageAndNotKeptAsTheListsFile) {
+    WriteBytes(ListPath, GetParam().Bytes);
+    PlayListData list(ListPath.c_str());
+    EXPECT_FALSE(list.Loaded);
+    EXPECT_EQ(list.Count, 0u);
+    EXPECT_STREQ(list.GetTitle(), "");
+    EXPECT_STREQ(list.FileName, "");
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].Text,
+              "このファイルは演奏リストファイル(MDDファイル)ではありません");
+    EXPECT_EQ(Messages.Shown[0].Caption, ListPath);
+    EXPECT_EQ(Messages.Shown[0].Icon, SongMessageIcon::Warning);
+    EXPECT_FALSE(PlayListData::IsListHeader(GetParam().Bytes));
+    EXPECT_EQ(ReadBytes(ListPath), GetParam().Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayListNotAList,
+    testing::Values(
+        NotAListCase{"Empty", ""},
+        NotAListCase{"Midi",
+                     std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x04\0\xFF\x2F\0", 26)},
+        NotAListCase{"Text", "a list of my songs\n/music/a.mid\n"},
+        NotAListCase{"OtherHeader",
+                     "whatever" + T + "x" + T + "y" + T + "t" + T + "1" + T + "/a" + T},
+        NotAListCase{"HeaderWithoutTerminator", Header + "0987873"},
+        NotAListCase{"HeaderCutShort", Header.substr(0, 12)}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(PlayListHeader, IsTheFixedFirstFieldOfEveryList) {
+    PlayListData list;
+    EXPECT_TRUE(PlayListData::IsListHeader(list.FileBytes()));
+    EXPECT_TRUE(PlayListData::IsListHeader(Header + T));
+    EXPECT_EQ(PlayListData::HeaderField(), Header + T);
+    EXPECT_FALSE(PlayListData::IsListHeader(Header));
+    EXPECT_FALSE(PlayListData::IsListHeader("sonavert(\x89\xBC\x8F\xCC) ver0.1 bata\x02"));
+}
 
 TEST_F(PlayListFile, AFileThatCannotBeOpenedGivesAnEmptyListWithItsName) {
     PlayListData missing(Dir.File("missing.mdd").c_str());
@@ -237,21 +284,24 @@ TEST_F(PlayListWriteFailure, AFullDiskKeepsTheOldFile) {
     EXPECT_FALSE(written);
     ExpectOldFileAndNothingBeside();
     ASSERT_EQ(Messages.Shown.size(), 1u);
-    EXPECT_EQ(Messages.Shown[0].Text, "データファイルの保存に失敗しました");
+    EXPECT_EQ(Messages.Shown[0].Text, "データファイルの保存に失敗しました\n" + ListPath +
+                                          "\n理由: ファイルの大きさの上限を超えます");
     EXPECT_EQ(Messages.Shown[0].Caption, "ERROR");
     EXPECT_EQ(Messages.Shown[0].Icon, SongMessageIcon::Error);
 }
 
 TEST_F(PlayListWriteFailure, AFileThatCannotBeOpenedIsReported) {
     std::filesystem::create_directory(Dir.File("folder.mdd"));
-    for (const std::string& target :
-         {Dir.File("no/such/folder/list.mdd"), Dir.File("folder.mdd")}) {
+    for (const auto& [target, reason] :
+         {std::pair{Dir.File("no/such/folder/list.mdd"), "フォルダーがありません"},
+          std::pair{Dir.File("folder.mdd"), "通常のファイルではありません"}}) {
         SCOPED_TRACE(target);
         Messages.Shown.clear();
         std::strcpy(List.FileName, target.c_str());
         EXPECT_FALSE(List.Write());
         ASSERT_EQ(Messages.Shown.size(), 1u);
-        EXPECT_EQ(Messages.Shown[0].Text, "データファイルが開けません");
+        EXPECT_EQ(Messages.Shown[0].Text,
+                  "データファイルが開けません\n" + target + "\n理由: " + reason);
         EXPECT_EQ(Messages.Shown[0].Caption, "File error");
         EXPECT_EQ(Messages.Shown[0].Icon, SongMessageIcon::Warning);
     }
@@ -261,7 +311,7 @@ TEST_F(PlayListWriteFailure, AFileThatCannotBeOpenedIsReported) {
 TEST_F(PlayListFile, ReplacingAFileKeepsItsModeAndItsLink) {
     const std::string real = Dir.File("real.mdd");
     const std::string link = Dir.File("link.mdd");
-    WriteBytes(real, "old");
+    WriteBytes(real, FileBytes("old", "0", {}));
     chmod(real.c_str(), 0640);
     std::filesystem::create_symlink(real, link);
 
@@ -275,6 +325,31 @@ TEST_F(PlayListFile, ReplacingAFileKeepsItsModeAndItsLink) {
     struct stat info {};
     ASSERT_EQ(stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// A file that is not a list is never written over, whatever its name; an empty one holds
+// nothing to lose.
+TEST_F(PlayListFile, ASaveNeverWritesOverAFileThatIsNotAList) {
+    const std::string song = std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14);
+    for (const std::string& bytes : {song, std::string("notes\n")}) {
+        SCOPED_TRACE(bytes);
+        Messages.Shown.clear();
+        WriteBytes(ListPath, bytes);
+        PlayListData list;
+        std::strcpy(list.FileName, ListPath.c_str());
+        list.Add("/music/a.mid");
+        EXPECT_FALSE(list.Save());
+        EXPECT_EQ(ReadBytes(ListPath), bytes);
+        ASSERT_EQ(Messages.Shown.size(), 1u);
+        EXPECT_EQ(Messages.Shown[0].Text,
+                  "このファイルは演奏リストファイル(MDDファイル)ではないため、上書きしません\n" +
+                      ListPath);
+    }
+    WriteBytes(ListPath, "");
+    PlayListData list;
+    std::strcpy(list.FileName, ListPath.c_str());
+    EXPECT_TRUE(list.Save());
+    EXPECT_EQ(ReadBytes(ListPath), list.FileBytes());
 }
 
 } // namespace

@@ -82,7 +82,9 @@ TEST(PlayListSave, AFileTheUserMadeReadOnlyIsNotReplaced) {
                   RecordedMessages messages;
                   NewList list(file);
                   f.Expect(!list.List.Write(), "the save succeeded");
-                  f.Expect(MessagesOf(messages) == "データファイルが開けません / File error;",
+                  f.Expect(MessagesOf(messages) == "データファイルが開けません\n" + file +
+                                                       "\n理由: ファイルが読み取り専用です / "
+                                                       "File error;",
                            "messages: " + MessagesOf(messages));
                   f.Expect(Read(file) == OldBytes, "the file changed");
                   struct stat info {};
@@ -182,7 +184,9 @@ TEST_P(PlayListSaveSizeLimit, FailsTheSaveAndKeepsTheOldFile) {
                   NewList list(file);
                   f.Expect(list.List.FileBytes().size() > 1000, "the list is too small to fail");
                   f.Expect(!list.List.Write(), "the save succeeded");
-                  f.Expect(MessagesOf(messages) == "データファイルの保存に失敗しました / ERROR;",
+                  f.Expect(MessagesOf(messages) ==
+                               "データファイルの保存に失敗しました\n" + file +
+                                   "\n理由: ファイルの大きさの上限を超えます / ERROR;",
                            "messages: " + MessagesOf(messages));
                   f.Expect(Read(file) == OldBytes, "the old file is lost");
                   f.Expect(Names(folder) == std::vector<std::string>{"list.mdd"},
@@ -240,7 +244,9 @@ TEST(PlayListSave, ANewListInAReadOnlyFolderCannotBeOpened) {
                   RecordedMessages messages;
                   NewList list(folder + "/new.mdd");
                   f.Expect(!list.List.Write(), "the save succeeded");
-                  f.Expect(MessagesOf(messages) == "データファイルが開けません / File error;",
+                  f.Expect(MessagesOf(messages) == "データファイルが開けません\n" + folder +
+                                                       "/new.mdd\n理由: フォルダーに書き込む権限が"
+                                                       "ありません / File error;",
                            "messages: " + MessagesOf(messages));
                   f.Expect(Names(folder).empty(), "something was made");
                   return f.Text;

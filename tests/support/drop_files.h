@@ -14,8 +14,13 @@
 inline bool DropFiles(TWindow& window, const std::vector<std::string>& paths) {
     QMimeData mime;
     QList<QUrl> urls;
+    // As a file manager puts them in its text/uri-list: the name's bytes, percent-encoded, so
+    // that a name that is not UTF-8 comes through too.
     for (const std::string& path : paths)
-        urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        urls << QUrl(
+            QStringLiteral("file://") +
+            QString::fromLatin1(QByteArray(path.data(), static_cast<qsizetype>(path.size()))
+                                    .toPercentEncoding("/")));
     mime.setUrls(urls);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     return window.HandleEvent(&drop) && drop.isAccepted();

@@ -21,8 +21,14 @@ std::string RunAsOrdinaryUser(const std::function<std::string(const std::string&
     if (mkdtemp(pattern) == nullptr)
         return "cannot make a folder";
     const std::string folder = pattern;
+    // The user's own state folder, apart from the case's folder, whose entries a case counts.
+    char statePattern[] = "/tmp/sonavert-user-state-XXXXXX";
+    if (mkdtemp(statePattern) == nullptr)
+        return "cannot make a state folder";
+    const std::string state = statePattern;
     chmod(folder.c_str(), 0755);
-    if (IsRoot() && chown(folder.c_str(), OrdinaryUid, OrdinaryUid) != 0)
+    if (IsRoot() && (chown(folder.c_str(), OrdinaryUid, OrdinaryUid) != 0 ||
+                     chown(state.c_str(), OrdinaryUid, OrdinaryUid) != 0))
         return "cannot give the folder to the ordinary user";
     int channel[2];
     if (pipe(channel) != 0)
@@ -30,6 +36,7 @@ std::string RunAsOrdinaryUser(const std::function<std::string(const std::string&
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
         std::string answer;
         if (IsRoot() &&
             (setgroups(0, nullptr) != 0 || setgid(OrdinaryUid) != 0 || setuid(OrdinaryUid) != 0))
@@ -59,6 +66,7 @@ std::string RunAsOrdinaryUser(const std::function<std::string(const std::string&
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
         chmod(entry.path().c_str(), 0755);
     std::filesystem::remove_all(folder, error);
+    std::filesystem::remove_all(state, error);
     if (WIFSIGNALED(status))
         return "the case was ended by signal " + std::to_string(WTERMSIG(status)) + " " +
                strsignal(WTERMSIG(status));

@@ -55,6 +55,19 @@ std::string UnusableSettingsFile(const QString& file) {
     return {};
 }
 
+// A number as a user may type it: decimal with an optional sign, or hexadecimal after "0x"
+// (the colours are 0x00BBGGRR). A leading zero is not octal: "010" is ten.
+qlonglong ParseNumber(const QString& text, bool& ok) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = trimmed.mid(2);
+        ok = !digits.isEmpty() && digits.size() <= 8 && !digits.startsWith(QLatin1Char('+')) &&
+             !digits.startsWith(QLatin1Char('-'));
+        return ok ? static_cast<qlonglong>(digits.toULongLong(&ok, 16)) : 0;
+    }
+    return trimmed.toLongLong(&ok, 10);
+}
+
 // Why a settings file cannot be replaced: the folder is read-only, the disk is full...
 std::string WhyNotWritten(const QString& file) {
     QSaveFile out(file);
@@ -161,7 +174,7 @@ bool RegistryKey::ReadNumber(std::string_view name, std::uint32_t& value) const 
     if (!stored.isValid())
         return false;
     bool ok = false;
-    const qlonglong number = stored.toString().trimmed().toLongLong(&ok);
+    const qlonglong number = ParseNumber(stored.toString(), ok);
     if (!ok || number < INT32_MIN || number > UINT32_MAX)
         return false;
     value = static_cast<std::uint32_t>(number);
@@ -221,7 +234,19 @@ RegistryKey::ReadTable(std::string_view table, const std::vector<std::string_vie
 bool RegistryKey::WriteNumber(std::string_view name, std::uint32_t value) {
     if (!Settings)
         return false;
-    Settings->setValue(NameForWrite(name), QString::number(value));
+    // Written in the form the value has in the file: a colour typed as 0x00BBGGRR stays hex,
+    // and a value typed as -1 stays -1 rather than becoming 4294967295.
+    const QString wanted = NameForWrite(name);
+    const QString stored = Settings->value(wanted).toString().trimmed();
+    QString text = QString::number(value);
+    if (stored.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text = QStringLiteral("0x%1")
+                   .arg(value, 8, 16, QLatin1Char('0'))
+                   .toUpper()
+                   .replace(QLatin1String("0X"), QLatin1String("0x"));
+    else if (stored.startsWith(QLatin1Char('-')) && value > INT32_MAX)
+        text = QString::number(static_cast<std::int32_t>(value));
+    Settings->setValue(wanted, text);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/shell/whole_file_write.h"
 
+#include "platform/shell/kept_copy.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -74,6 +76,23 @@ bool ReadAll(int fd, std::string& bytes) {
 bool PutContents(int fd, std::string_view bytes) {
     return WriteAt(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
            fsync(fd) == 0;
+}
+
+bool BeginsAsOurs(std::string_view bytes, std::string_view mustBeginWith) {
+    return bytes.empty() || bytes.substr(0, mustBeginWith.size()) == mustBeginWith;
+}
+
+// The start of the file at fd, as much of it as mustBeginWith needs.
+bool FileBeginsAsOurs(int fd, std::string_view mustBeginWith) {
+    std::string start(mustBeginWith.size(), '\0');
+    ssize_t n;
+    do
+        n = pread(fd, start.data(), start.size(), 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return false;
+    start.resize(static_cast<std::size_t>(n));
+    return BeginsAsOurs(start, mustBeginWith);
 }
 
 // A leftover temporary file is ours to remove only when it is a plain file of this user that
@@ -156,20 +175,33 @@ RenameOutcome WriteByRename(const std::string& target, std::string_view bytes,
     return RenameOutcome::Written;
 }
 
-// The new bytes into the file itself, for a file that a rename would change. Its old bytes are
-// read first and written back when the new ones cannot be finished.
-WholeFileWrite WriteInPlace(const std::string& target, std::string_view bytes) {
-    Descriptor fd(open(target.c_str(), O_RDWR | O_CLOEXEC));
+// The new bytes into the file itself, for a file that a rename would change. The old bytes are
+// kept first in a copy of their own (KeepCopy), so that at every instant either the file or
+// that copy holds the old list whole; the copy goes once the new bytes are on disk. When the new
+// bytes cannot be finished the old ones are written back at once.
+WriteResult WriteInPlace(const std::string& target, std::string_view bytes,
+                         std::string_view mustBeginWith) {
+    Descriptor fd(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     std::string oldBytes;
-    if (fd.Get() < 0 || !ReadAll(fd.Get(), oldBytes))
-        return WholeFileWrite::CannotOpen;
-    if (PutContents(fd.Get(), bytes))
-        return fd.Close() ? WholeFileWrite::Written : WholeFileWrite::Failed;
+    struct stat info {};
+    if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0 || !ReadAll(fd.Get(), oldBytes))
+        return {WholeFileWrite::CannotOpen, WriteFault::System, errno};
+    if (!BeginsAsOurs(oldBytes, mustBeginWith))
+        return {WholeFileWrite::NotReplaced, WriteFault::NotOurs, 0};
+    const KeptCopy copy(target, info);
+    if (const int error = copy.Keep(oldBytes, bytes); error != 0)
+        return {WholeFileWrite::Failed, WriteFault::NoRoomForCopy, error};
+    if (PutContents(fd.Get(), bytes)) {
+        if (!fd.Close())
+            return {WholeFileWrite::Failed, WriteFault::System, errno};
+        copy.Drop();
+        return {WholeFileWrite::Written, WriteFault::None, 0};
+    }
+    const int error = errno;
     // The old bytes fit where they were before, so they go back even on a full disk.
-    if (WriteAt(fd.Get(), oldBytes, 0))
-        ftruncate(fd.Get(), static_cast<off_t>(oldBytes.size()));
-    fsync(fd.Get());
-    return WholeFileWrite::Failed;
+    if (PutContents(fd.Get(), oldBytes))
+        copy.Drop();
+    return {WholeFileWrite::Failed, WriteFault::System, error};
 }
 
 // A symbolic link is written through, so it stays a link to the list it names.
@@ -195,41 +227,62 @@ std::string TemporaryFileOf(const std::string& path) {
     return path + ".new";
 }
 
-WholeFileWrite WriteWholeFile(const std::string& path, std::string_view bytes) {
+namespace {
+
+WriteResult FromRename(RenameOutcome outcome, int error, WriteFault cannotOpen) {
+    switch (outcome) {
+    case RenameOutcome::Written:
+        return {};
+    case RenameOutcome::Failed:
+        return {WholeFileWrite::Failed, WriteFault::System, error};
+    case RenameOutcome::NotPossible:
+        break;
+    }
+    return {WholeFileWrite::CannotOpen, error == EACCES ? cannotOpen : WriteFault::System, error};
+}
+
+} // namespace
+
+WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
+                           std::string_view mustBeginWith) {
     IgnoreFileSizeSignal();
     const std::string target = Target(path);
     struct stat old {};
     if (stat(target.c_str(), &old) != 0) {
         if (errno != ENOENT)
-            return WholeFileWrite::CannotOpen;
+            return {WholeFileWrite::CannotOpen, WriteFault::System, errno};
         RemoveOldLeftovers(target, bytes);
-        switch (WriteByRename(target, bytes, nullptr)) {
-        case RenameOutcome::Written:
-            return WholeFileWrite::Written;
-        case RenameOutcome::Failed:
-            return WholeFileWrite::Failed;
-        case RenameOutcome::NotPossible:
-            return WholeFileWrite::CannotOpen;
-        }
+        const RenameOutcome outcome = WriteByRename(target, bytes, nullptr);
+        return FromRename(outcome, errno, WriteFault::FolderNotWritable);
     }
     if (!S_ISREG(old.st_mode))
-        return WholeFileWrite::CannotOpen;
+        return {WholeFileWrite::CannotOpen, WriteFault::NotAFile, 0};
     // The file's own permission decides, not its folder's: a list made read-only stays so.
-    if (Descriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC)); probe.Get() < 0)
-        return WholeFileWrite::CannotOpen;
+    if (Descriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+        probe.Get() < 0) {
+        const int error = errno;
+        const WriteFault fault = error != EACCES && error != EPERM ? WriteFault::System
+                                 : old.st_uid == geteuid()         ? WriteFault::ReadOnlyFile
+                                                                   : WriteFault::NotPermitted;
+        return {WholeFileWrite::CannotOpen, fault, error};
+    }
+    if (!mustBeginWith.empty()) {
+        Descriptor in(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (in.Get() < 0)
+            return {WholeFileWrite::CannotOpen, WriteFault::System, errno};
+        if (!FileBeginsAsOurs(in.Get(), mustBeginWith))
+            return {WholeFileWrite::NotReplaced, WriteFault::NotOurs, 0};
+    }
     RemoveOldLeftovers(target, bytes);
     const bool renameKeepsAll =
         old.st_uid == geteuid() && old.st_nlink == 1 &&
         faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
     if (renameKeepsAll) {
-        switch (WriteByRename(target, bytes, &old)) {
-        case RenameOutcome::Written:
-            return WholeFileWrite::Written;
-        case RenameOutcome::Failed:
-            return WholeFileWrite::Failed;
-        case RenameOutcome::NotPossible:
-            break;
-        }
+        const RenameOutcome outcome = WriteByRename(target, bytes, &old);
+        if (outcome != RenameOutcome::NotPossible)
+            return FromRename(outcome, errno, WriteFault::System);
     }
-    return WriteInPlace(target, bytes);
+    // A write of ours cut off earlier is undone first, so that the copy kept now is of a list.
+    RestoreInterruptedWrite(target);
+    return WriteInPlace(target, bytes, mustBeginWith);
 }

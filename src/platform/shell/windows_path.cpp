@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -32,46 +33,52 @@ bool IsDrive(const QString& name) {
     return name.size() == 2 && name[1] == QLatin1Char(':') && name[0].isLetter();
 }
 
-// The entry of folder whose name is name, ignoring case, of the kind wanted: the exact name
-// first, then the folder's listing.
-bool FindEntry(const std::string& folder, const QString& name, Kind kind, std::string& found) {
-    const std::string exact = folder + "/" + PathFromQt(name);
-    if (IsKind(exact, kind)) {
-        found = exact;
-        return true;
-    }
+// The entries of folder whose name is name, ignoring case, of the kind wanted: the exact name
+// first, then the others of the folder's listing ("MIDI" and "midi" may both be there).
+std::vector<std::string> FindEntries(const std::string& folder, const QString& name, Kind kind) {
+    std::vector<std::string> found;
+    const std::string exactName = PathFromQt(name);
+    const std::string exact = folder + "/" + exactName;
+    if (IsKind(exact, kind))
+        found.push_back(exact);
     FolderListing listing;
     if (!listing.Read(folder))
-        return false;
+        return found;
     for (const FolderEntry& entry : listing.Entries()) {
-        if (entry.IsDirectory != (kind == Kind::Folder))
+        if (entry.IsDirectory != (kind == Kind::Folder) || entry.Name == exactName)
             continue;
         if (DisplayText(entry.Name).compare(name, Qt::CaseInsensitive) == 0) {
-            found = folder + "/" + entry.Name;
-            if (IsKind(found, kind))
-                return true;
+            std::string path = folder + "/" + entry.Name;
+            if (IsKind(path, kind))
+                found.push_back(std::move(path));
         }
+    }
+    return found;
+}
+
+// Follows names from base down: folders, then the file at the end. Where two folders answer
+// to one name, each is tried in turn.
+bool WalkFrom(const std::string& base, const QStringList& names, qsizetype at, std::string& found) {
+    if (names[at] == QLatin1String(".."))
+        return false; // stays inside the folder that stands for the Windows one
+    const bool last = at + 1 == names.size();
+    for (std::string& next : FindEntries(base, names[at], last ? Kind::File : Kind::Folder)) {
+        if (last) {
+            found = std::move(next);
+            return true;
+        }
+        if (WalkFrom(next, names, at + 1, found))
+            return true;
     }
     return false;
 }
 
-// Follows names from base down: folders, then the file at the end.
 bool Walk(std::string base, const QStringList& names, qsizetype from, std::string& found) {
     if (base.empty() || from >= names.size())
         return false;
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    for (qsizetype i = from; i < names.size(); ++i) {
-        if (names[i] == QLatin1String(".."))
-            return false; // stays inside the folder that stands for the Windows one
-        const Kind kind = i + 1 == names.size() ? Kind::File : Kind::Folder;
-        std::string next;
-        if (!FindEntry(base, names[i], kind, next))
-            return false;
-        base = std::move(next);
-    }
-    found = std::move(base);
-    return true;
+    return WalkFrom(base, names, from, found);
 }
 
 // The number of names of path that the mapping's Windows folder covers; 0 when it is not a

@@ -18,8 +18,9 @@ struct FolderMapping {
 // does not look like a Windows path, is the answer itself. Otherwise the file is looked for,
 // in this order: under the mapped folders, then under the list's own folder by the longest
 // trailing part of the path that exists there ("曲\一.mid" as LISTDIR/曲/一.mid, then
-// LISTDIR/一.mid). Each part of the path matches a name without regard to case; names that
-// are not UTF-8 are read as Shift-JIS (CP932) and compared as text. When nothing is found the
+// LISTDIR/一.mid). Each part of the path matches a name without regard to case, and where
+// several do (a folder holding both "MIDI" and "midi") each is looked in; names that are not
+// UTF-8 are read as Shift-JIS (CP932) and compared as text. When nothing is found the
 // answer is path, unchanged.
 std::string LocateSongFile(const std::string& path, const std::string& listFile,
                            const std::vector<FolderMapping>& mappings);

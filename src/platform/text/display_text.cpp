@@ -35,3 +35,11 @@ std::string PathFromQt(const QString& path) {
     const QByteArray bytes = QFile::encodeName(path);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
+
+std::string PathFromUrl(const QUrl& url) {
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return {};
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,3 +22,7 @@ std::string TextBytes(const QString& text);
 // Paths stay bytes; these are the Qt edge for them.
 QString PathToQt(std::string_view path);
 std::string PathFromQt(const QString& path);
+// The bytes of a local file's address (file:///...): a name that is not UTF-8 (Shift-JIS, say)
+// stays percent-encoded in the address, and is decoded to its bytes, not through text. Empty
+// for an address of another kind.
+std::string PathFromUrl(const QUrl& url);

@@ -1,6 +1,7 @@
 #include "platform/window/choose_file_dialog.h"
 
 #include "platform/text/display_text.h"
+#include "platform/window/file_dialog_view.h"
 
 #include <QFileDialog>
 #include <utility>
@@ -15,9 +16,17 @@ ChooseFileHandler& CurrentHandler() {
 } // namespace
 
 bool ShowChooseFileDialog(const ChooseFileRequest& request, std::string& path) {
-    const QString chosen = QFileDialog::getOpenFileName(request.Owner, DisplayText(request.Caption),
-                                                        PathToQt(request.InitialPath),
-                                                        QString::fromUtf8(request.Filter.c_str()));
+    // Made as the static chooser makes it (the initial path may name a file, which is then
+    // selected), with the entries worded in Japanese like the other file dialogs.
+    const JapaneseLocale japanese;
+    QFileDialog dialog(request.Owner, DisplayText(request.Caption), PathToQt(request.InitialPath),
+                       QString::fromUtf8(request.Filter.c_str()));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    SpeakJapanese(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString chosen = dialog.selectedFiles().first();
     if (chosen.isEmpty())
         return false;
     path = PathFromQt(chosen);

@@ -1,6 +1,7 @@
 #include "platform/window/file_dialog.h"
 
 #include "platform/text/display_text.h"
+#include "platform/window/file_dialog_view.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -120,10 +121,12 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request) {
         slash == std::string::npos ? request.FileName : request.FileName.substr(slash + 1);
     if (!name.empty())
         dialog->selectFile(PathToQt(name));
+    SpeakJapanese(*dialog);
     return dialog;
 }
 
 std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) {
+    const JapaneseLocale japanese; // the file types' descriptions, while the dialog is up
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request);
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;

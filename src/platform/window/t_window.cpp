@@ -326,7 +326,7 @@ bool TWindow::HandleEvent(QEvent* event) {
         auto data = std::make_unique<TDropData>();
         for (const QUrl& url : drop->mimeData()->urls()) {
             if (url.isLocalFile())
-                data->Paths.push_back(PathFromQt(url.toLocalFile()));
+                data->Paths.push_back(PathFromUrl(url));
         }
         // The handler releases the drop with DragFinish; one that is not taken is released here.
         TMessage message{WM_DROPFILES, data.get()};

@@ -70,6 +70,23 @@ void DrawDisplayText(QPainter& dc, const QRect& client, std::string& text, TColo
     dc.restore();
 }
 
+std::string FitDisplayLine(std::string_view title, std::string_view rest, const QRect& client) {
+    const QString first = DisplayText(title);
+    const QString second = DisplayText(rest);
+    const int width = DisplayInnerRect(client).width();
+    if (width <= 0 || first.contains(u'\r') || first.contains(u'\n'))
+        return JoinedText({title, rest});
+    const QFontMetrics metrics(DisplayFont());
+    const int room = width - metrics.horizontalAdvance(second);
+    if (metrics.horizontalAdvance(first) <= room)
+        return JoinedText({title, rest});
+    // At least the ellipsis stays, so that a cut title is seen to be one.
+    QString cut = metrics.elidedText(first, Qt::ElideRight, room);
+    if (cut.isEmpty())
+        cut = QStringLiteral("\u2026");
+    return TextBytes(cut + second);
+}
+
 void PaintDisplay(QPainter& dc, const QRect& client, std::string& text, TColor textColor,
                   TColor bkColor) {
     EraseDisplay(dc, client, bkColor);

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <string>
+#include <string_view>
 
 class QPainter;
 
@@ -24,6 +25,13 @@ void EraseDisplay(QPainter& dc, const QRect& client, TColor bkColor);
 // goes on holding the notice.
 void DrawDisplayText(QPainter& dc, const QRect& client, std::string& text, TColor textColor,
                      TColor bkColor);
+
+// The line of a song on a strip of client's size: title followed by rest (" / " and the file
+// name, or nothing), with the title cut short and ended in "…" where the whole would not fit
+// the inner rectangle in the display font, so that rest is always seen whole. A title that
+// holds line breaks is left as it is. Both parts are bytes (as DrawDisplayText takes them);
+// the answer is UTF-8.
+std::string FitDisplayLine(std::string_view title, std::string_view rest, const QRect& client);
 
 // EraseDisplay, then DrawDisplayText: one whole paint of the strip.
 void PaintDisplay(QPainter& dc, const QRect& client, std::string& text, TColor textColor,

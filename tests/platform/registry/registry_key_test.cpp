@@ -130,6 +130,59 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRead{"TextOf260Bytes", "V=" + std::string(260, 'x'), false}),
     [](const auto& test) { return std::string(test.param.Name); });
 
+// Numbers as users type them: hexadecimal colours, a negative mode, zeros in front. Each is
+// read as meant and written back in the form it had.
+struct NumberForm {
+    const char* Name;
+    std::string Stored;
+    std::uint32_t Value;
+    std::uint32_t Written; // the value written back
+    std::string Line;      // how it then stands in the file
+};
+
+class RegistryNumberForm : public testing::TestWithParam<NumberForm> {};
+
+TEST_P(RegistryNumberForm, IsReadAsMeantAndWrittenBackInItsForm) {
+    const NumberForm& c = GetParam();
+    std::filesystem::create_directories(std::filesystem::path(ConfigFile()).parent_path());
+    WriteBytes(ConfigFile(), "[General]\nV=" + c.Stored + "\n");
+    {
+        RegistryKey key;
+        ASSERT_TRUE(key.Open(Key));
+        std::uint32_t number = 7;
+        ASSERT_TRUE(key.ReadNumber("V", number));
+        EXPECT_EQ(number, c.Value);
+        ASSERT_TRUE(key.WriteNumber("V", c.Written));
+        ASSERT_TRUE(key.Close());
+    }
+    EXPECT_NE(ReadBytes(ConfigFile()).find("\nV=" + c.Line + "\n"), std::string::npos)
+        << ReadBytes(ConfigFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryNumberForm,
+    testing::Values(NumberForm{"HexColour", "0x000000FF", 0xFF, 0xFF, "0x000000FF"},
+                    NumberForm{"HexColourChanged", "0x000000ff", 0xFF, 0x00FF8040, "0x00FF8040"},
+                    NumberForm{"UpperCaseMark", "0X00ABCDEF", 0xABCDEF, 0xABCDEF, "0x00ABCDEF"},
+                    NumberForm{"MinusOne", "-1", 0xFFFFFFFFu, 0xFFFFFFFFu, "-1"},
+                    NumberForm{"MinusOneMadeSmall", "-1", 0xFFFFFFFFu, 3, "3"},
+                    NumberForm{"Decimal", "16777215", 0xFFFFFF, 0xFFFFFF, "16777215"},
+                    NumberForm{"LeadingZeroIsNotOctal", "010", 10, 10, "10"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(RegistryKey, HexTooLongOrSignedIsNotANumber) {
+    std::filesystem::create_directories(std::filesystem::path(ConfigFile()).parent_path());
+    for (const std::string stored : {"0x", "0x100000000", "0x-1", "0xZZ"}) {
+        SCOPED_TRACE(stored);
+        WriteBytes(ConfigFile(), "[General]\nV=" + stored + "\n");
+        RegistryKey key;
+        ASSERT_TRUE(key.Open(Key));
+        std::uint32_t number = 7;
+        EXPECT_FALSE(key.ReadNumber("V", number));
+        EXPECT_EQ(number, 7u);
+    }
+}
+
 TEST(RegistryKey, WritingALongTextFails) {
     RegistryKey key;
     ASSERT_TRUE(key.Open(Key));

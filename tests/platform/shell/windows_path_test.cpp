@@ -42,6 +42,23 @@ TEST_F(WindowsPaths, MatchEveryPartWithoutRegardToCase) {
     EXPECT_EQ(Locate("D:\\ärger\\élan.MID"), accented);
 }
 
+// Folders that differ only in case, as a copy from Windows onto this system can leave them:
+// each is looked in, whichever case the list spells.
+TEST_F(WindowsPaths, AreFoundInEitherOfTwoFoldersThatDifferInCase) {
+    const std::string upper = Make("lists/MIDI/a.mid");
+    const std::string lower = Make("lists/midi/b.mid");
+    const std::string deep = Make("lists/Midi/Album/c.mid");
+    for (const std::string folder : {"MIDI", "midi", "Midi", "mIdI"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(Locate("C:\\Music\\" + folder + "\\a.mid"), upper);
+        EXPECT_EQ(Locate("C:\\Music\\" + folder + "\\b.mid"), lower);
+        EXPECT_EQ(Locate("C:\\Music\\" + folder + "\\ALBUM\\C.MID"), deep);
+    }
+    const std::string mapped = Make("home/Songs/d.mid");
+    Make("home/SONGS/other.mid");
+    EXPECT_EQ(Locate("E:\\x\\songs\\d.mid", {{"E:\\x", Dir.File("home")}}), mapped);
+}
+
 TEST_F(WindowsPaths, MappedFoldersComeFirst) {
     const std::string mapped = Make("home/music/曲/一.mid");
     Make("lists/一.mid"); // beside the list too: the mapping wins

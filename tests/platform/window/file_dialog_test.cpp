@@ -1,15 +1,23 @@
 // The open and save dialogs: the settings record as Qt's dialog takes it, where a dialog
 // starts, and what comes back into the record's buffer.
 #include "files.h"
+#include "platform/text/display_text.h"
 #include "platform/window/file_dialog.h"
+#include "platform/window/file_dialog_view.h"
 #include "qt_threads.h"
 #include "recorded_file_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -61,6 +69,70 @@ TEST(FileDialog, TheQtDialogTakesTheRecordsSettings) {
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("mdd"));
     request.Flags = OFN_EXPLORER;
     EXPECT_TRUE(MakeFileDialog(request)->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+// Whatever the desktop's language (LANG=C.UTF-8 says "Folder" and an English date), the
+// dialog's entries read in Japanese.
+TEST(FileDialog, TheQtDialogShowsFoldersAndDatesInJapanese) {
+    SKIP_WHERE_QT_RUNS_ITS_OWN_THREADS();
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("曲"));
+    WriteBytes(dir.File("a.mid"), std::string(2048, 'x'));
+    FileDialogRequest request;
+    request.Filter = MidiFilter;
+    request.StartFolder = dir.Path();
+    auto dialog = MakeFileDialog(request);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->show();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex root = model->index(PathToQt(dir.Path()));
+    for (int i = 0; i < 500 && model->rowCount(root) < 2; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    ASSERT_EQ(model->rowCount(root), 2);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const QList<QAbstractItemView*> views = dialog->findChildren<QAbstractItemView*>();
+    int checked = 0;
+    for (QAbstractItemView* view : views) {
+        auto* delegate = dynamic_cast<FileDialogDelegate*>(view->itemDelegate());
+        if (view->model() != model || delegate == nullptr)
+            continue;
+        ++checked;
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex name = model->index(row, 0, root);
+            const QFileInfo info = model->fileInfo(name);
+            SCOPED_TRACE(info.fileName().toStdString());
+            EXPECT_EQ(delegate->TextOf(name), info.fileName());
+            EXPECT_EQ(delegate->TextOf(model->index(row, 3, root)),
+                      japanese.toString(info.lastModified(), QLocale::ShortFormat));
+            if (info.isDir()) {
+                EXPECT_EQ(delegate->TextOf(model->index(row, 2, root)),
+                          QString::fromUtf8("フォルダー"));
+            } else {
+                EXPECT_EQ(delegate->TextOf(model->index(row, 1, root)),
+                          japanese.formattedDataSize(2048));
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "no view of the dialog has the delegate";
+    const QFontMetrics metrics(dialog->font());
+    for (QTreeView* tree : dialog->findChildren<QTreeView*>()) {
+        EXPECT_GE(tree->header()->sectionSize(2),
+                  metrics.horizontalAdvance(QString::fromUtf8("MIDI オーディオ")))
+            << "the type column shows a Japanese type whole";
+    }
+    dialog->close();
+}
+
+TEST(FileDialog, ItsLocaleIsJapaneseOnlyWhileItRuns) {
+    const QLocale before;
+    {
+        const JapaneseLocale japanese;
+        EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    }
+    EXPECT_EQ(QLocale(), before);
 }
 
 TEST(FileDialog, TheRealDialogAnswersThePathChosen) {
