@@ -1,7 +1,7 @@
 #include "songs/play_list_data.h"
 
-#include "platform/shell/regular_file.h"
 #include "platform/shell/kept_copy.h"
+#include "platform/shell/regular_file.h"
 #include "platform/shell/whole_file_write.h"
 #include "platform/text/utf8.h"
 #include "res/texts.h"
