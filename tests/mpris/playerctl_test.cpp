@@ -1,5 +1,5 @@
 // The real program on a bus of the test's own, worked from outside with playerctl as media
-// keys and panels do, on real FluidSynth through ALSA's null device.
+// keys and panels do, on real FluidSynth through its real-time file output.
 #include "../app/program_fixture.h"
 #include "private_bus.h"
 
@@ -22,8 +22,10 @@ protected:
         ASSERT_FALSE(Bus.Address.isEmpty()) << "dbus-daemon did not start";
         Env.insert("DBUS_SESSION_BUS_ADDRESS", Bus.Address);
         QSettings ini(ConfigFile, QSettings::IniFormat);
-        ini.setValue("Sequencer/AudioDriver", "alsa");
-        ini.setValue("Sequencer/AudioDevice", "null");
+        // The file output plays in real time, as a sound card does (ALSA's null device does
+        // not wait: a minute's song could end before the test pauses it).
+        ini.setValue("Sequencer/AudioDriver", "file");
+        ini.setValue("Sequencer/AudioDevice", QString::fromStdString(Dir.File("sound.raw")));
     }
 
     // A song of a minute's notes, so that it still plays while the test looks at it.
