@@ -9,6 +9,7 @@
 #include "platform/window/session_end.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "playlist/t_play_list_dialog.h"
+#include "qt_threads.h"
 #include "recorded_boxes.h"
 #include "res/playlist_texts.h"
 #include "smf_builder.h"
@@ -173,6 +174,7 @@ TEST_F(SessionEnd, WithTheEditorsSaveQuestionUpTheEditsGoToARecoveryCopy) {
 }
 
 TEST_F(SessionEnd, WithTheSettingsSheetOpenTheSettingsAreWritten) {
+    SKIP_WHERE_QT_POOLS_ITS_WORK();
     const std::vector<std::function<bool()>> steps = {
         [] {
             if (!Player())

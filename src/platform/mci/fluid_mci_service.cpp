@@ -146,12 +146,10 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
         return started;
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
-    std::unique_ptr<QEvent> delivery = NoticeRelay::MakeDeliveryEvent();
     const auto lock = Sound.LockRender();
     EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
     Fluid().player_play(song->Player);
     SleepTimer.stop();
-    song->DeliveryEvent = std::move(delivery);
     song->PendingSerial.store(serial);
     return MCIERR_NONE;
 }
@@ -290,7 +288,7 @@ int FluidMciService::CurrentTick(MciDeviceId deviceId) const {
 void FluidMciService::EndPendingPlay(Song& song, unsigned code) {
     const std::uint64_t serial = song.PendingSerial.exchange(0);
     if (serial != 0)
-        Relay.Post(serial, code, std::move(song.DeliveryEvent));
+        Relay.Post(serial, code);
 }
 
 int FluidMciService::OnTick(void* data, int tick) {

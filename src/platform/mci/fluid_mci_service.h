@@ -20,7 +20,6 @@
 #include "platform/mci/sequencer_settings.h"
 #include "platform/mci/smf_check.h"
 
-#include <QEvent>
 #include <QTimer>
 
 #include <atomic>
@@ -80,8 +79,7 @@ private:
         // The song's last tick, from its bytes at open: the player's own count walks every
         // event of the song, too slow for the tick callback.
         int TotalTicks = 0;
-        SmfCheck::TempoMap Tempo;              // from the bytes at open, for the song's times
-        std::unique_ptr<QEvent> DeliveryEvent; // for the pending play's notice; under RenderLock
+        SmfCheck::TempoMap Tempo; // from the bytes at open, for the song's times
     };
 
     MciError StartEngine();

@@ -3,42 +3,47 @@
 #include "platform/mci/mci_notify_event.h"
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-namespace {
+NoticeRelay::NoticeRelay() : WakeCounter(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-QEvent::Type DeliveryEventType() {
-    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+NoticeRelay::~NoticeRelay() {
+    Woken.reset();
+    if (WakeCounter >= 0)
+        ::close(WakeCounter);
 }
 
-} // namespace
-
-NoticeRelay::NoticeRelay() = default;
-
-NoticeRelay::~NoticeRelay() = default;
-
 void NoticeRelay::Expect(std::uint64_t serial, MciDeviceId id, QObject* notify) {
+    // Made here rather than with the relay: by the first play the UI thread's event loop is
+    // there to watch the counter.
+    if (!Woken && WakeCounter >= 0) {
+        Woken = std::make_unique<QSocketNotifier>(WakeCounter, QSocketNotifier::Read);
+        QObject::connect(Woken.get(), &QSocketNotifier::activated, this,
+                         [this] { DeliverQueued(); });
+    }
     Plays[serial] = Play{id, notify};
 }
 
-std::unique_ptr<QEvent> NoticeRelay::MakeDeliveryEvent() {
-    return std::make_unique<QEvent>(DeliveryEventType());
-}
-
-void NoticeRelay::Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> delivery) {
+void NoticeRelay::Post(std::uint64_t serial, unsigned code) {
     {
         std::lock_guard<std::mutex> lock(QueueLock);
         Queue.push_back(Notice{serial, code});
     }
-    // postEvent may be called from any thread; Qt owns the event from here on.
-    if (delivery)
-        QCoreApplication::postEvent(this, delivery.release());
+    // One write of the kernel's counter: it never blocks (the counter cannot fill up with
+    // the few notices a song has), and it touches no memory the UI thread reads.
+    const std::uint64_t one = 1;
+    if (WakeCounter >= 0) {
+        const ssize_t written = ::write(WakeCounter, &one, sizeof one);
+        static_cast<void>(written);
+    }
 }
 
-void NoticeRelay::customEvent(QEvent* event) {
-    if (event->type() != DeliveryEventType())
-        return;
+void NoticeRelay::DeliverQueued() {
+    std::uint64_t count = 0;
+    const ssize_t read = ::read(WakeCounter, &count, sizeof count);
+    static_cast<void>(read);
     std::vector<Notice> notices;
     {
         std::lock_guard<std::mutex> lock(QueueLock);

@@ -1,16 +1,17 @@
 // Carries completion notices to their windows on the UI thread. A notice may be raised on
-// the audio thread, where no window may be touched: it is queued here, under a lock of ours,
-// and a delivery event is posted to this object, which lives on the UI thread and delivers
-// the queue from there as MciNotifyEvents, but only to windows that still exist.
-//
-// The delivery events are made beforehand on the UI thread, so the audio thread neither
-// allocates nor writes any memory that the UI thread later reads, except through our lock.
+// the audio thread, where no window may be touched, nor any of Qt's own structures: it is
+// queued here, under a lock of ours, and the audio thread only wakes the UI thread through an
+// event counter of the kernel's (an eventfd), which the UI thread watches; from there the
+// queue is delivered as MciNotifyEvents, but only to windows that still exist. Nothing of
+// Qt's is touched from the audio thread, so nothing crosses between the threads but what our
+// lock guards (Qt's own locks, around its event queues, are invisible to a race detector).
 #pragma once
 
 #include "platform/mci/mci.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 
 #include <cstdint>
 #include <functional>
@@ -26,20 +27,16 @@ public:
 
     // UI thread: the play numbered serial, of device id, reports to notify.
     void Expect(std::uint64_t serial, MciDeviceId id, QObject* notify);
-    // UI thread: a delivery event for one later Post.
-    static std::unique_ptr<QEvent> MakeDeliveryEvent();
-    // Any thread: the play's one notice, with an event from MakeDeliveryEvent. Delivered
-    // later, from the UI thread's event loop.
-    void Post(std::uint64_t serial, unsigned code, std::unique_ptr<QEvent> delivery);
+    // Any thread: the play's one notice. Delivered later, from the UI thread's event loop.
+    void Post(std::uint64_t serial, unsigned code);
     // UI thread: forgets every play (their notices, if any come, go nowhere).
     void Forget() { Plays.clear(); }
     // UI thread: told after each round of notices was delivered.
     void SetDelivered(std::function<void()> delivered) { Delivered = std::move(delivered); }
 
-protected:
-    void customEvent(QEvent* event) override;
-
 private:
+    // UI thread: the notices queued so far, once the counter woke it.
+    void DeliverQueued();
     struct Play {
         MciDeviceId Id = 0;
         QPointer<QObject> Notify;
@@ -53,5 +50,7 @@ private:
     std::unordered_map<std::uint64_t, Play> Plays; // UI thread only
     std::function<void()> Delivered;
     std::mutex QueueLock;
-    std::vector<Notice> Queue; // guarded by QueueLock
+    std::vector<Notice> Queue;              // guarded by QueueLock
+    int WakeCounter = -1;                   // the eventfd Post counts up
+    std::unique_ptr<QSocketNotifier> Woken; // on the UI thread, made with the first Expect
 };
