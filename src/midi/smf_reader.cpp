@@ -172,8 +172,7 @@ SmfWalk WalkSmf(std::string_view smf, SmfVisitor& visitor, SmfBytes bytes) {
             return walk;
         }
         if (id == "MTrk") {
-            if (TrackWalk(smf, pos, pos + length, track, visitor, walk).Read() ==
-                Step::Stop)
+            if (TrackWalk(smf, pos, pos + length, track, visitor, walk).Read() == Step::Stop)
                 return walk;
             ++track;
         }

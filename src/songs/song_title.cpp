@@ -105,9 +105,9 @@ public:
         return Midi::Step::Stop;
     }
 
-    bool Found = false;      // a text was found, else the file name stands in
-    std::string_view Text;   // the text's bytes
-    std::size_t Offset = 0;  // where the event that decided begins
+    bool Found = false;     // a text was found, else the file name stands in
+    std::string_view Text;  // the text's bytes
+    std::size_t Offset = 0; // where the event that decided begins
 };
 
 // The title from the file's first bytes, when the event walk decides there and the byte rule

@@ -58,8 +58,8 @@ std::string Answers(const std::string& bytes, const TempDir& dir) {
         SmfCheck::TempoMap tempo;
         const std::int64_t length = SmfCheck::Length(bytes, &tempo);
         line << " playable=" << Print(playable) << " length=" << length
-             << " us=" << tempo.Microseconds(length) << ',' << tempo.Microseconds(length / 3)
-             << ',' << tempo.Microseconds(length / 2);
+             << " us=" << tempo.Microseconds(length) << ',' << tempo.Microseconds(length / 3) << ','
+             << tempo.Microseconds(length / 2);
     }
     const ResetFileContents reset = ParseResetFile(bytes);
     std::string messages;

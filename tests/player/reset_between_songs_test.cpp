@@ -199,7 +199,8 @@ TEST(ResetFileOnTheSynthesiser, ARhythmPartMessageMakesChannel1ADrum) {
         }
         std::strcpy(StartListName, list.FileName);
         SampleRecorder recorder(FluidMciService::Instance().Engine());
-        TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr, FluidService); });
+        TSonavertApp app(
+            [] { return std::make_unique<TSonavertDlgClient>(nullptr, FluidService); });
         app.InitMainWindow();
         ASSERT_TRUE(app.GetMainWindow()->Create());
         auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());

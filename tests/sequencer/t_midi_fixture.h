@@ -4,8 +4,8 @@
 
 #include "sequencer/t_midi.h"
 
-#include "platform/window/message_box.h"
 #include "fluid_service.h"
+#include "platform/window/message_box.h"
 #include "recording_mci_service.h"
 
 #include <QWidget>
