@@ -60,6 +60,10 @@ struct SmfEvent {
     std::string_view Bytes;
     std::size_t Offset = 0; // where Bytes begin, from the start of the walked bytes
     bool Running = false;   // written without its status byte
+    // So a MIDI output sends a channel event as Status and Data, also under running status,
+    // and an F0 event as 0xF0 and Data; lyrics are the Data of Text and Lyric meta events, in
+    // the file's own code (often Shift-JIS); the state of every channel at a tick is the
+    // channel events before it, in the order the walk hands them on within each track.
 
     bool IsChannel() const { return Status < 0xF0; }
     bool IsMeta() const { return Status == MetaStatus; }
