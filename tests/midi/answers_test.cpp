@@ -1,8 +1,9 @@
 // Every reader of a MIDI file's bytes gives, on a table of broken and odd files, the answers it
 // gave before it read through the event reader: the file check (and the bytes it hands the
 // player), the song's length and times, the reset file's messages and the song title. The
-// files are the fuzz targets' corpora at the time, minimized, with their seeds; the table
-// (answers.txt) was written by this test with SONAVERT_WRITE_ANSWERS set to a path.
+// files are the fuzz targets' corpora at the time, minimized, with their seeds, and every file
+// of up to 8 KiB that the project's own tests gave these readers then; the table (answers.txt)
+// was written by this test, built on that code, with SONAVERT_WRITE_ANSWERS set to a path.
 #include "files.h"
 #include "platform/mci/smf_check.h"
 #include "sequencer/reset_file.h"
