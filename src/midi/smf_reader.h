@@ -74,23 +74,26 @@ struct SmfEvent {
 // The visitor's answer: read on, or end the walk here.
 enum class Step { Go, Stop };
 
+// A visitor derives from this and declares the calls it wants (OnEvent at least), with these
+// signatures; the others read on. The walk calls them directly, without a virtual call: it
+// is a template on the visitor, so that the file check, which reads every event of a long
+// song at its open, costs what a reader of its own would.
 class SmfVisitor {
 public:
-    virtual ~SmfVisitor() = default;
-    virtual Step OnHeader(const SmfHeader&) { return Step::Go; }
+    Step OnHeader(const SmfHeader&) { return Step::Go; }
     // Every chunk after the header, before a track chunk's events: its four-byte name and
     // its data.
-    virtual Step OnChunk(std::string_view /*id*/, std::string_view /*data*/) { return Step::Go; }
-    virtual Step OnEvent(const SmfEvent& event) = 0;
+    Step OnChunk(std::string_view /*id*/, std::string_view /*data*/) { return Step::Go; }
+    // Step OnEvent(const SmfEvent& event): every event, in file order.
     // A track chunk read to its end-of-track event, or to the end of its data without one;
     // ticks is its length, the delta times up to there.
-    virtual Step OnTrackEnd(unsigned /*track*/, std::int64_t /*ticks*/) { return Step::Go; }
+    Step OnTrackEnd(unsigned /*track*/, std::int64_t /*ticks*/) { return Step::Go; }
 };
 
 enum class SmfEnd {
     Done,    // every track the header counts was read
     Stopped, // the visitor said Stop
-    Broken,  // the bytes cannot be read on: see SmfWalk's Where
+    Broken,  // the bytes cannot be read on: SmfWalk says where
 };
 
 struct SmfWalk {
@@ -110,6 +113,9 @@ enum class SmfBytes {
 };
 
 // Walks the bytes of a Standard MIDI File ("MThd" first; an RMID file's data chunk holds one).
-SmfWalk WalkSmf(std::string_view smf, SmfVisitor& visitor, SmfBytes bytes = SmfBytes::Whole);
+template <class Visitor>
+SmfWalk WalkSmf(std::string_view smf, Visitor& visitor, SmfBytes bytes = SmfBytes::Whole);
 
 } // namespace Midi
+
+#include "midi/smf_walk.h"

@@ -54,7 +54,7 @@ class SysExEvents : public Midi::SmfVisitor {
 public:
     explicit SysExEvents(std::vector<std::string>& messages) : Messages(messages) {}
 
-    Midi::Step OnEvent(const Midi::SmfEvent& event) override {
+    Midi::Step OnEvent(const Midi::SmfEvent& event) {
         bool taken = true;
         if (event.Status == Midi::SysExStatus)
             taken = Start(event.Data);
@@ -64,7 +64,7 @@ public:
     }
 
     // A message begun and never ended in its track is a broken file.
-    Midi::Step OnTrackEnd(unsigned, std::int64_t) override {
+    Midi::Step OnTrackEnd(unsigned, std::int64_t) {
         if (Open)
             return Refuse();
         Pending.clear();

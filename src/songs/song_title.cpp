@@ -95,7 +95,7 @@ bool ByteRuleDecides(std::string_view bytes) {
 // event of type 0x04 or above comes first.
 class TitleEvent : public Midi::SmfVisitor {
 public:
-    Midi::Step OnEvent(const Midi::SmfEvent& event) override {
+    Midi::Step OnEvent(const Midi::SmfEvent& event) {
         if (!event.IsMeta() || event.Type == Midi::MetaType::SequenceNumber ||
             event.Type == Midi::MetaType::Copyright)
             return Midi::Step::Go;

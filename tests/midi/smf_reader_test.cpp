@@ -28,22 +28,22 @@ std::string Hex(std::string_view bytes) {
 
 class Recorder : public Midi::SmfVisitor {
 public:
-    Step OnHeader(const Midi::SmfHeader& header) override {
+    Step OnHeader(const Midi::SmfHeader& header) {
         Lines.push_back("header " + std::to_string(header.Format) + ' ' +
                         std::to_string(header.Tracks) + ' ' + std::to_string(header.Division));
         return Step::Go;
     }
-    Step OnChunk(std::string_view id, std::string_view data) override {
+    Step OnChunk(std::string_view id, std::string_view data) {
         Lines.push_back("chunk " + std::string(id) + ' ' + std::to_string(data.size()));
         return Step::Go;
     }
-    Step OnEvent(const SmfEvent& event) override {
+    Step OnEvent(const SmfEvent& event) {
         Events.push_back(event);
         Lines.push_back(std::to_string(event.Track) + '@' + std::to_string(event.Tick) + ' ' +
                         Hex(event.Bytes));
         return Events.size() == StopAfter ? Step::Stop : Step::Go;
     }
-    Step OnTrackEnd(unsigned track, std::int64_t ticks) override {
+    Step OnTrackEnd(unsigned track, std::int64_t ticks) {
         Lines.push_back("end " + std::to_string(track) + ' ' + std::to_string(ticks));
         return Step::Go;
     }

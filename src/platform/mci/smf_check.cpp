@@ -46,7 +46,7 @@ public:
 
     std::int64_t Longest = 0;
 
-    Step OnHeader(const Midi::SmfHeader& header) override {
+    Step OnHeader(const Midi::SmfHeader& header) {
         if (header.Length != 6 || header.Format > 2 || header.Tracks == 0)
             return Refuse(MCIERR_NOT_MIDI_FILE);
         if (header.Tracks > MaxTracks)
@@ -60,7 +60,7 @@ public:
         return Step::Go;
     }
 
-    Step OnChunk(std::string_view id, std::string_view data) override {
+    Step OnChunk(std::string_view id, std::string_view data) {
         if (id != "MTrk") // chunks of other kinds are passed over, junk is not
             return PrintableId(id) ? Step::Go : Refuse(MCIERR_NOT_MIDI_FILE);
         // The player cannot step over other chunks (it takes the next chunk's name for a
@@ -70,7 +70,7 @@ public:
         return Step::Go;
     }
 
-    Step OnEvent(const SmfEvent& event) override {
+    Step OnEvent(const SmfEvent& event) {
         if (event.Tick > MaxTrackTicks)
             return Refuse(MCIERR_NOT_MIDI_FILE);
         if (event.Status == Midi::SysExPacketStatus)
@@ -99,7 +99,7 @@ public:
         }
     }
 
-    Step OnTrackEnd(unsigned, std::int64_t ticks) override {
+    Step OnTrackEnd(unsigned, std::int64_t ticks) {
         Longest = std::max(Longest, ticks);
         return Step::Go;
     }

@@ -26,12 +26,12 @@ class Checks : public Midi::SmfVisitor {
 public:
     Checks(std::string_view bytes, std::size_t stopAfter) : Bytes(bytes), StopAfter(stopAfter) {}
 
-    Midi::Step OnHeader(const Midi::SmfHeader& header) override {
+    Midi::Step OnHeader(const Midi::SmfHeader& header) {
         Tracks = header.Tracks;
         return Midi::Step::Go;
     }
 
-    Midi::Step OnEvent(const Midi::SmfEvent& event) override {
+    Midi::Step OnEvent(const Midi::SmfEvent& event) {
         const char* begin = Bytes.data();
         const char* end = begin + Bytes.size();
         if (event.Bytes.empty() || event.Bytes.data() < begin ||
