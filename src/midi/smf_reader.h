@@ -5,9 +5,10 @@
 // visitor's business: the player's file check, the song's length and tempo map, the reset
 // file's System Exclusive and the title all read the walk, each keeping its own rules.
 //
-// The walk itself refuses only what no reading could get past: a chunk or an event that runs
-// past its bytes, a number longer than four bytes, a data byte with no status to repeat (also
-// after a meta or System Exclusive event, where the synthesiser's player keeps none), a data
+// The walk itself refuses only what no reading could get past: bytes that do not begin with an
+// "MThd" header of at least six bytes, fewer track chunks than it counts, a chunk or an event
+// that runs past its bytes, a number longer than four bytes, a data byte with no status to repeat
+// (also after a meta or System Exclusive event, where the synthesiser's player keeps none), a data
 // byte of a channel event that is a status byte, and the real-time and common messages
 // (F1-F6, F8-FE), which have no place in a file. An end-of-track meta event ends its track,
 // and whatever the chunk holds after it is not read. Standard library only.

@@ -12,8 +12,7 @@ inline std::uint32_t Big32(const unsigned char* at) {
 }
 
 // Reads one track chunk's events, each of which must end inside the chunk.
-template <class Visitor>
-class Track {
+template <class Visitor> class Track {
 public:
     Track(std::string_view file, std::size_t begin, std::size_t end, unsigned track,
           Visitor& visitor, SmfWalk& walk)
@@ -121,8 +120,7 @@ private:
 
 } // namespace Walking
 
-template <class Visitor>
-SmfWalk WalkSmf(std::string_view smf, Visitor& visitor, SmfBytes bytes) {
+template <class Visitor> SmfWalk WalkSmf(std::string_view smf, Visitor& visitor, SmfBytes bytes) {
     SmfWalk walk;
     walk.End = SmfEnd::Broken;
     if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
