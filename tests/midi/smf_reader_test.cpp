@@ -100,8 +100,9 @@ TEST(SmfReader, HandsOnBothSystemExclusiveFormsWithTheirBytes) {
         .Event(0, Smf::Bytes({0xF7, 0x01, 0xFA}))             // an escape
         .Event(0, Smf::Bytes({0x90, 60, 100}))
         .End(1);
+    const std::string file = Smf::File({track}, 480, 0); // the events point into it
     Recorder recorder;
-    ASSERT_EQ(Midi::WalkSmf(Smf::File({track}, 480, 0), recorder).End, SmfEnd::Done);
+    ASSERT_EQ(Midi::WalkSmf(file, recorder).End, SmfEnd::Done);
     ASSERT_EQ(recorder.Events.size(), 5u);
     EXPECT_EQ(recorder.Events[0].Status, Midi::SysExStatus);
     EXPECT_EQ(recorder.Events[0].Data, Smf::Bytes({0x7E, 0x7F, 0x09}));
