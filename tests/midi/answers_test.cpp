@@ -85,7 +85,7 @@ std::vector<std::string> Lines(const std::string& path) {
     return lines;
 }
 
-TEST(TodaysAnswers, HoldOnEveryFileOfTheTable) {
+TEST(KeptAnswers, HoldOnEveryFileOfTheTable) {
     const std::vector<std::string> lines = Lines(SONAVERT_ANSWERS);
     ASSERT_GT(lines.size(), 100u) << "the table " << SONAVERT_ANSWERS << " is missing";
     TempDir dir;
