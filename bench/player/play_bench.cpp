@@ -161,7 +161,10 @@ int main(int argc, char** argv) {
 
     int status = 1;
     {
-        TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
+        TSonavertApp app([] {
+            return std::make_unique<TSonavertDlgClient>(
+                nullptr, +[]() -> MciService& { return FluidMciService::Instance(); });
+        });
         app.InitMainWindow();
         app.GetMainWindow()->Create();
         auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());

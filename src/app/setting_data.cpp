@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+// The reset file's name is copied whole from the store, which gives texts of at most MaxText
+// bytes: the field must hold the longest and its terminator.
+static_assert(sizeof(SettingData::ResetFile) == RegistryKey::MaxText + 1,
+              "ResetFile holds the longest text the settings store gives");
+
 void ReadStartSettings(MReg& reg, FramePosition& position, SettingData& settings) {
     position.Left = static_cast<std::int32_t>(reg.ReadNumber("Xpos"));
     position.Top = static_cast<std::int32_t>(reg.ReadNumber("Ypos"));

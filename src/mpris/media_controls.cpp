@@ -5,11 +5,8 @@
 
 #include "app/program_entry.h"
 #include "app/t_sonavert_app.h"
-#include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
 #include "player/t_sonavert_dlg_client.h"
-#include "sequencer/t_midi.h"
-#include "songs/play_list_data.h"
 
 #include <QApplication>
 #include <QDBusMessage>
@@ -103,23 +100,22 @@ QVariantMap Metadata(const TSonavertDlgClient& player) {
             QVariant::fromValue(QDBusObjectPath("/org/mpris/MediaPlayer2/TrackList/NoTrack")));
         return data;
     }
+    const PlayerView view = player.View();
     data.insert(
         QStringLiteral("mpris:trackid"),
         QVariant::fromValue(QDBusObjectPath(
-            QStringLiteral("/io/github/sonavert/Sonavert/song/%1").arg(player.SongStarts))));
+            QStringLiteral("/io/github/sonavert/Sonavert/song/%1").arg(view.SongStarts()))));
     // The title as the strip shows it: decoded by itself, perhaps Shift-JIS.
-    const char* title =
-        player.CurrentTitle[0] ? player.CurrentTitle : FileNamePart(player.CurrentPath);
-    data.insert(QStringLiteral("xesam:title"), QString::fromStdString(JoinedText({title})));
-    if (MciSongTimes times; player.Midi->GetTimes(times))
+    data.insert(QStringLiteral("xesam:title"),
+                QString::fromStdString(JoinedText({view.SongTitle()})));
+    if (MciSongTimes times; view.SongTimes(times))
         data.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qint64{times.Length}));
-    if (player.App) {
-        const std::string file = player.App->SongFile(player.CurrentPath);
+    if (const char* list = view.ListTitle()) {
+        const std::string file = view.SongFile();
         data.insert(
             QStringLiteral("xesam:url"),
             QUrl::fromLocalFile(QString::fromStdString(JoinedText({file.c_str()}))).toString());
-        data.insert(QStringLiteral("xesam:album"),
-                    QString::fromStdString(JoinedText({player.App->CurrentList->GetTitle()})));
+        data.insert(QStringLiteral("xesam:album"), QString::fromStdString(JoinedText({list})));
     }
     return data;
 }
@@ -179,7 +175,7 @@ void MediaControls::Watch(int change) {
 
 qint64 MediaControls::Position() const {
     MciSongTimes times;
-    if (!Player || !Player->Midi || !Player->Midi->GetTimes(times))
+    if (!Player || !Player->View().SongTimes(times))
         return 0;
     return times.Position;
 }
@@ -231,7 +227,7 @@ QVariantMap MediaControls::PlayerProperties() const {
         {QStringLiteral("MaximumRate"), 1.0},
         // The player has no volume of its own: the desktop's mixer sets how loud it plays.
         {QStringLiteral("Volume"), 1.0},
-        {QStringLiteral("Shuffle"), player.RandomMode},
+        {QStringLiteral("Shuffle"), player.View().RandomMode()},
         {QStringLiteral("Metadata"), Metadata(player)},
         {QStringLiteral("CanGoNext"), ButtonEnabled(player, TSonavertDlgClient::IdNext)},
         {QStringLiteral("CanGoPrevious"), ButtonEnabled(player, TSonavertDlgClient::IdPrev)},

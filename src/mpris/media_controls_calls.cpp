@@ -198,6 +198,6 @@ void MediaControls::HandleProperties(const QDBusMessage& message) {
     }
     Bus.send(message.createReply());
     // Shuffle is the Random mode: the mode button turns it either way.
-    if (Player && Player->RandomMode != value.toBool())
+    if (Player && Player->View().RandomMode() != value.toBool())
         Player->CmPlayMode();
 }

@@ -56,7 +56,7 @@ const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
     DropFiles<TSonavertDlgClient>(&TSonavertDlgClient::EvDropFiles),
 };
 
-TSonavertDlgClient::TSonavertDlgClient(TWindow* parent)
+TSonavertDlgClient::TSonavertDlgClient(TWindow* parent, MciServiceMaker sequencer)
     : TDialog(parent, ResourceId), Display(this, IdDisplay), ModeButton(this, IdPlayMode, 0),
       PlayButton(this, IdPlay, PictureId::SymbolPlay),
       NextButton(this, IdNext, PictureId::SymbolNext),
@@ -64,7 +64,8 @@ TSonavertDlgClient::TSonavertDlgClient(TWindow* parent)
       PrevButton(this, IdPrev, PictureId::SymbolPrevious),
       StopButton(this, IdStop, PictureId::SymbolStop), ListButton(this, IdPlayList, 0),
       SettingButton(this, IdSetting, 0), App(TSonavertApp::Current()),
-      History(std::make_unique<Stack>()), Order(NextIndex, LastIndex, RandomMode, *History) {
+      History(std::make_unique<Stack>()), Order(NextIndex, LastIndex, RandomMode, *History),
+      Sequencer(sequencer) {
     AddEventTranslator(MciNotifyEvent::Type(), TranslateMciNotify);
 }
 
@@ -79,7 +80,7 @@ void TSonavertDlgClient::SetupWindow() {
     DragAcceptFiles(true);
     RefreshCaption();
     History->Clear();
-    Midi = std::make_unique<TMIDI>(GetHandle());
+    Midi = std::make_unique<TMIDI>(GetHandle(), Sequencer);
     NextIndex = -1;
     LastIndex = -1;
     {

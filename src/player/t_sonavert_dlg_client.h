@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/t_sdi_dec_frame.h"
+#include "platform/mci/mci_service.h"
 #include "platform/text/max_path.h"
 #include "platform/window/response_table.h"
 #include "platform/window/t_dialog.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class PlayerView;
 class TMIDI;
 class TSonavertApp;
 
@@ -39,7 +41,8 @@ public:
     // Posted to start playing at start, once the window is on the screen.
     static constexpr unsigned WmAutoStart = WM_USER + 1;
 
-    explicit TSonavertDlgClient(TWindow* parent);
+    // The player's device plays on the sequencer service that sequencer answers.
+    TSonavertDlgClient(TWindow* parent, MciServiceMaker sequencer);
     ~TSonavertDlgClient() override;
 
     void SetupWindow() override;
@@ -81,6 +84,8 @@ public:
     // A random index below n (-1: the current list's count) that is not LastIndex when there
     // are at least two songs.
     std::int32_t RandomIndex(std::int32_t n);
+    // What the desktop's media controls read of the player.
+    PlayerView View() const;
 
     TDisplayPanel Display;
     std::unique_ptr<TMIDI> Midi;
@@ -118,6 +123,7 @@ private:
 
     // Chooses the songs, on NextIndex, LastIndex, RandomMode and History above.
     PlayOrder Order;
+    const MciServiceMaker Sequencer;
     // AutoStart waits for the window's first paint: the first song (and the synthesiser
     // with its SoundFont, made for it) would otherwise keep the window from the screen.
     bool AutoStartPending = false;

@@ -6,6 +6,7 @@
 #include "app/program_entry.h"
 #include "app/song_message_route.h"
 #include "mpris/media_controls.h"
+#include "platform/mci/fluid_mci_service.h"
 #include "platform/window/dialog_builder.h"
 #include "platform/window/first_paint.h"
 #include "platform/window/fonts.h"
@@ -32,6 +33,11 @@ bool SessionBusOffered() {
     std::error_code error;
     return runtime && *runtime &&
            std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+
+// The sequencer service the player plays on: FluidSynth's, made at the first song.
+MciService& Sequencer() {
+    return FluidMciService::Instance();
 }
 
 } // namespace
@@ -62,7 +68,7 @@ int main(int argc, char** argv) {
     // Without a session bus the player plays as ever, without media controls.
     std::unique_ptr<MediaControls> controls;
     const auto makePlayer = [&controls, bus] {
-        auto player = std::make_unique<TSonavertDlgClient>(nullptr);
+        auto player = std::make_unique<TSonavertDlgClient>(nullptr, Sequencer);
         if (!bus)
             return player;
         controls = std::make_unique<MediaControls>(*player);

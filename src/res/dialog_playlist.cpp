@@ -1,4 +1,5 @@
 #include "res/dialog_template.h"
+#include "res/font_faces.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr ControlTemplate PlayListControls[] = {
 };
 
 constexpr DialogTemplate PlayListDialogs[] = {
-    {1, "演奏リスト", 285, 190, "ＭＳ Ｐゴシック", 9, PlayListControls},
+    {1, "演奏リスト", 285, 190, FontFaces::PGothic, 9, PlayListControls},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "res/dialog_template.h"
+#include "res/font_faces.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr ControlTemplate PlayerControls[] = {
     {104, ControlKind::OwnerDrawButton, "Next", 272, 21, 40, 14},
 };
 
-constexpr DialogTemplate PlayerDialog = {2000, "", 313, 37, "ＭＳ ゴシック", 9, PlayerControls};
+constexpr DialogTemplate PlayerDialog = {2000, "", 313, 37, FontFaces::Gothic, 9, PlayerControls};
 
 } // namespace
 

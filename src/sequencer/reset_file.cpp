@@ -1,5 +1,6 @@
 #include "sequencer/reset_file.h"
 
+#include "midi/smf_reader.h"
 #include "platform/mci/midi_file.h"
 #include "platform/shell/regular_file.h"
 #include "res/reset_file_texts.h"
@@ -13,11 +14,6 @@ constexpr unsigned char SysExEnd = 0xF7;
 
 unsigned Byte(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
-}
-
-std::uint32_t Big32(std::string_view bytes, std::size_t at) {
-    return (std::uint32_t{Byte(bytes, at)} << 24) | (std::uint32_t{Byte(bytes, at + 1)} << 16) |
-           (std::uint32_t{Byte(bytes, at + 2)} << 8) | std::uint32_t{Byte(bytes, at + 3)};
 }
 
 // A whole message, F0 ... F7, with only data bytes between; an empty one says nothing and
@@ -49,92 +45,35 @@ bool ParseRaw(std::string_view bytes, std::vector<std::string>& messages) {
     return true;
 }
 
-// One track chunk's events; only the System Exclusive ones are kept.
-class TrackReader {
+// The System Exclusive events of a Standard MIDI File, in file order; all others are left
+// alone.
+class SysExEvents : public Midi::SmfVisitor {
 public:
-    TrackReader(std::string_view track, std::vector<std::string>& messages)
-        : Track(track), Messages(messages) {}
+    explicit SysExEvents(std::vector<std::string>& messages) : Messages(messages) {}
 
-    bool Read() {
-        int runningStatus = -1;
-        while (Pos < Track.size()) {
-            std::uint32_t delta = 0;
-            unsigned status = 0;
-            if (!Number(delta) || !Next(status))
-                return false;
-            if (status < 0x80) {
-                if (runningStatus < 0)
-                    return false; // a data byte with no status to repeat
-                --Pos;
-                status = static_cast<unsigned>(runningStatus);
-            }
-            if (status < 0xF0) {
-                runningStatus = static_cast<int>(status);
-                const unsigned kind = status & 0xF0;
-                if (!SkipData(kind == 0xC0 || kind == 0xD0 ? 1 : 2))
-                    return false;
-                continue;
-            }
-            runningStatus = -1;
-            std::string_view data;
-            if (status == 0xFF) {
-                unsigned type = 0;
-                if (!Next(type) || !Counted(data))
-                    return false;
-                if (type == 0x2F)
-                    break; // end of track: the rest of the chunk is not read
-            } else if (status == SysExStart) {
-                if (!Counted(data) || !Start(data))
-                    return false;
-            } else if (status == SysExEnd) {
-                if (!Counted(data) || !Continue(data))
-                    return false;
-            } else {
-                return false; // real-time and common messages have no place in a file
-            }
-        }
-        return !Open; // a message begun and never ended is a broken file
+    Midi::Step OnEvent(const Midi::SmfEvent& event) {
+        bool taken = true;
+        if (event.Status == Midi::SysExStatus)
+            taken = Start(event.Data);
+        else if (event.Status == Midi::SysExPacketStatus)
+            taken = Continue(event.Data);
+        return taken ? Midi::Step::Go : Refuse();
     }
+
+    // A message begun and never ended in its track is a broken file.
+    Midi::Step OnTrackEnd(unsigned, std::int64_t) {
+        if (Open)
+            return Refuse();
+        Pending.clear();
+        return Midi::Step::Go;
+    }
+
+    bool Broken = false;
 
 private:
-    bool Next(unsigned& value) {
-        if (Pos >= Track.size())
-            return false;
-        value = Byte(Track, Pos++);
-        return true;
-    }
-
-    // A variable-length number: at most four bytes.
-    bool Number(std::uint32_t& value) {
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            unsigned byte = 0;
-            if (!Next(byte))
-                return false;
-            value = (value << 7) | (byte & 0x7F);
-            if ((byte & 0x80) == 0)
-                return true;
-        }
-        return false;
-    }
-
-    bool SkipData(int count) {
-        for (int i = 0; i < count; ++i) {
-            unsigned data = 0;
-            if (!Next(data) || data >= 0x80)
-                return false;
-        }
-        return true;
-    }
-
-    // A length and that many bytes, inside the chunk.
-    bool Counted(std::string_view& data) {
-        std::uint32_t length = 0;
-        if (!Number(length) || length > Track.size() - Pos)
-            return false;
-        data = Track.substr(Pos, length);
-        Pos += length;
-        return true;
+    Midi::Step Refuse() {
+        Broken = true;
+        return Midi::Step::Stop;
     }
 
     // F0 and its bytes: a whole message when they end in F7, else the first packet of one
@@ -169,38 +108,14 @@ private:
         return Open || TakeMessage(Pending, Messages);
     }
 
-    std::string_view Track;
     std::vector<std::string>& Messages;
-    std::size_t Pos = 0;
     std::string Pending;
     bool Open = false;
 };
 
 bool ParseSmf(std::string_view smf, std::vector<std::string>& messages) {
-    if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
-        return false;
-    const std::uint32_t headerLength = Big32(smf, 4);
-    if (headerLength < 6 || headerLength > smf.size() - 8)
-        return false;
-    const unsigned tracks = (Byte(smf, 10) << 8) | Byte(smf, 11);
-    std::size_t pos = 8 + headerLength;
-    unsigned found = 0;
-    while (found < tracks) {
-        if (smf.size() - pos < 8)
-            return false; // fewer tracks than the header promised
-        const std::string_view id = smf.substr(pos, 4);
-        const std::uint32_t length = Big32(smf, pos + 4);
-        pos += 8;
-        if (length > smf.size() - pos)
-            return false;
-        if (id == "MTrk") {
-            if (!TrackReader(smf.substr(pos, length), messages).Read())
-                return false;
-            ++found;
-        }
-        pos += length;
-    }
-    return true;
+    SysExEvents events(messages);
+    return Midi::WalkSmf(smf, events).End == Midi::SmfEnd::Done && !events.Broken;
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 
 static_assert(TMIDI::PathBufferSize == TitleBufferSize, "the title reader fills TitleBuffer");
 
-TMIDI::TMIDI(QWidget* notifyWindow)
+TMIDI::TMIDI(QWidget* notifyWindow, MciServiceMaker service)
     : NotifyWindow(notifyWindow), FileName(new char[PathBufferSize]()),
-      TitleBuffer(new char[PathBufferSize]()), Notices(notifyWindow) {}
+      TitleBuffer(new char[PathBufferSize]()), Notices(notifyWindow), ServiceMaker(service) {}
 
 TMIDI::~TMIDI() {
     Close();
@@ -23,12 +23,12 @@ TMIDI::~TMIDI() {
 
 void TMIDI::ShowError(MciError error, const char* caption) {
     char text[MciErrorTextLength] = {};
-    CurrentMciService().GetErrorText(error, text, MciErrorTextLength);
+    Service().GetErrorText(error, text, MciErrorTextLength);
     Notices.Add(text, caption ? caption : "", true);
 }
 
 MciError TMIDI::OpenAndPlay(QWidget* window, const char* file) {
-    MciService& service = CurrentMciService();
+    MciService& service = Service();
     MciDeviceId opened = 0;
     const MciError openError = service.Open("sequencer", file, opened);
     if (openError != MCIERR_NONE) {
@@ -46,7 +46,7 @@ MciError TMIDI::OpenAndPlay(QWidget* window, const char* file) {
 }
 
 bool TMIDI::Resume() {
-    MciService& service = CurrentMciService();
+    MciService& service = Service();
     const MciError error = service.Play(DeviceId, NotifyWindow);
     if (error == MCIERR_NONE)
         return true;
@@ -85,14 +85,14 @@ void TMIDI::Close() {
         return;
     IsOpen = false;
     IsPaused = false;
-    CurrentMciService().Close(DeviceId);
+    Service().Close(DeviceId);
 }
 
 bool TMIDI::GetTimes(MciSongTimes& times) const {
     if (!IsOpen)
         return false;
     MciSongTimes asked;
-    if (CurrentMciService().GetTimes(DeviceId, asked) != MCIERR_NONE)
+    if (Service().GetTimes(DeviceId, asked) != MCIERR_NONE)
         return false;
     times = asked;
     return true;
@@ -103,7 +103,7 @@ bool TMIDI::Pause() {
     if (wasPaused)
         Resume();
     else
-        CurrentMciService().Pause(DeviceId);
+        Service().Pause(DeviceId);
     IsPaused = !wasPaused;
     return IsPaused;
 }
@@ -116,7 +116,7 @@ void TMIDI::Restart() {
 }
 
 void TMIDI::ResetOutput() {
-    MciService& service = CurrentMciService();
+    MciService& service = Service();
     MidiOutHandle output = 0;
     if (service.OpenMidiOutput(output) != MCIERR_NONE)
         return;
@@ -137,7 +137,7 @@ void TMIDI::SendResetFile(const char* path) {
         }
         return;
     }
-    MciService& service = CurrentMciService();
+    MciService& service = Service();
     MidiOutHandle output = 0;
     if (service.OpenMidiOutput(output) != MCIERR_NONE)
         return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/mci/mci.h"
+#include "platform/mci/mci_service.h"
 #include "platform/text/max_path.h"
 #include "sequencer/song_notices.h"
 
@@ -19,7 +20,8 @@ class TMIDI {
 public:
     static constexpr std::size_t PathBufferSize = MAX_PATH;
 
-    explicit TMIDI(QWidget* notifyWindow);
+    // Plays on the service that service answers (made at the first song that needs it).
+    TMIDI(QWidget* notifyWindow, MciServiceMaker service);
     // Closes the device. Virtual so that a derived device is closed and freed whole.
     virtual ~TMIDI();
     TMIDI(const TMIDI&) = delete;
@@ -70,8 +72,10 @@ public:
     const std::unique_ptr<char[]> TitleBuffer; // PathBufferSize bytes, NUL-terminated
     bool ResetFileWarned = false;              // the reset file's warning has been shown
     SongNotices Notices;
+    const MciServiceMaker ServiceMaker;
 
 private:
+    MciService& Service() const { return CurrentMciService(ServiceMaker); }
     // The service's text for error, in a warning box captioned caption.
     void ShowError(MciError error, const char* caption);
 };

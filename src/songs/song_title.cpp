@@ -1,5 +1,6 @@
 #include "songs/song_title.h"
 
+#include "midi/smf_reader.h"
 #include "platform/shell/regular_file.h"
 #include "platform/text/utf8.h"
 
@@ -94,6 +95,61 @@ bool IsBlank(const char* text) {
     return true;
 }
 
+// Whether the byte rule below decides anywhere in bytes: an 0xFF in a length, a delta time or
+// an event's data, followed by a byte it takes for a meta type.
+bool ByteRuleDecides(std::string_view bytes) {
+    bool afterFF = false;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (afterFF && b >= 0x01 && b != 0x02)
+            return true;
+        afterFF = !afterFF && b == 0xFF;
+    }
+    return false;
+}
+
+// The title as the event walk finds it: the first text or track-name meta event, unless a meta
+// event of type 0x04 or above comes first.
+class TitleEvent : public Midi::SmfVisitor {
+public:
+    Midi::Step OnEvent(const Midi::SmfEvent& event) {
+        if (!event.IsMeta() || event.Type == Midi::MetaType::SequenceNumber ||
+            event.Type == Midi::MetaType::Copyright)
+            return Midi::Step::Go;
+        Found = event.Type == Midi::MetaType::Text || event.Type == Midi::MetaType::TrackName;
+        Text = event.Data;
+        Offset = event.Offset;
+        return Midi::Step::Stop;
+    }
+
+    bool Found = false;     // a text was found, else the file name stands in
+    std::string_view Text;  // the text's bytes
+    std::size_t Offset = 0; // where the event that decided begins
+};
+
+// The title from the file's first bytes, when the event walk decides there and the byte rule
+// would decide the same: false leaves it to the byte rule.
+bool WalkedTitle(std::FILE* file, const char* path, char* titleBuffer) {
+    char start[4096];
+    const std::size_t size = std::fread(start, 1, sizeof start, file);
+    const std::string_view bytes(start, size);
+    TitleEvent title;
+    if (Midi::WalkSmf(bytes, title, Midi::SmfBytes::Start).End != Midi::SmfEnd::Stopped ||
+        ByteRuleDecides(bytes.substr(0, title.Offset)))
+        return false;
+    // A few bytes past the limit tell whether the character at the cut is whole.
+    if (!title.Found ||
+        Utf8::CopyCut(titleBuffer, TitleBufferSize, title.Text.substr(0, MaxTitle + 4)) == 0 ||
+        IsBlank(titleBuffer))
+        FileNameTitle(path, titleBuffer); // an empty text: no later event is looked at
+    return true;
+}
+
+// The rule of where the title reader stops, on the bytes as they come: at the first 0xFF
+// followed by a text or track-name type (the title) or by a type of 0x04 or above (no title),
+// wherever in the file that pair stands. Files from before the event reader were read this
+// way, and a file that is not read as a MIDI file (cut short, broken, an RMID file, or no MIDI
+// file at all) still is.
 const char* Scan(std::FILE* file, const char* path, char* titleBuffer) {
     ByteSource in(file);
     bool afterFF = false;
@@ -132,7 +188,10 @@ const char* ReadSongTitle(const char* path, char* titleBuffer) {
     opened.Release();
     const char* title = titleBuffer;
     try {
-        title = Scan(file, path, titleBuffer);
+        if (!WalkedTitle(file, path, titleBuffer)) {
+            std::rewind(file);
+            title = Scan(file, path, titleBuffer);
+        }
     } catch (const std::bad_alloc&) {
         titleBuffer[0] = '\0';
     }

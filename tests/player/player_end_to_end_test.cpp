@@ -3,6 +3,7 @@
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 #include "files.h"
+#include "fluid_service.h"
 #include "platform/mci/mci_service.h"
 #include "platform/mci/sequencer_settings.h"
 #include "platform/registry/registry_key.h"
@@ -40,7 +41,7 @@ TEST(PlayerEndToEnd, TwoSongsPlayToTheEndByThemselves) {
     ASSERT_TRUE(list.Save());
     std::strcpy(StartListName, list.FileName);
 
-    TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
+    TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr, FluidService); });
     app.InitMainWindow();
     ASSERT_TRUE(app.GetMainWindow()->Create());
     auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());

@@ -202,7 +202,8 @@ TEST(ResetFileOnTheSynthesiser, ARhythmPartMessageMakesChannel1ADrum) {
         }
         std::strcpy(StartListName, list.FileName);
         SampleRecorder recorder(FluidMciService::Instance().Engine());
-        TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
+        TSonavertApp app(
+            [] { return std::make_unique<TSonavertDlgClient>(nullptr, FluidService); });
         app.InitMainWindow();
         ASSERT_TRUE(app.GetMainWindow()->Create());
         auto* frame = static_cast<TSDIDecFrame*>(app.GetMainWindow());
@@ -251,7 +252,7 @@ TEST(ResetFileOnTheSynthesiser, TheWarningBoxIsUpWhileTheSongSounds) {
     std::strcpy(StartListName, list.FileName);
     FluidMciService::Instance().Shutdown();
     RenderMeter meter(FluidMciService::Instance().Engine(), 0);
-    TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr); });
+    TSonavertApp app([] { return std::make_unique<TSonavertDlgClient>(nullptr, FluidService); });
     app.InitMainWindow();
     ASSERT_TRUE(app.GetMainWindow()->Create());
     app.GetMainWindow()->ShowWindow(SW_SHOWNORMAL);

@@ -6,6 +6,7 @@
 #include "app/program_entry.h"
 #include "app/recovery_copy.h"
 #include "files.h"
+#include "fluid_service.h"
 #include "platform/window/session_end.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "playlist/t_play_list_dialog.h"
@@ -87,8 +88,8 @@ protected:
         std::string arg0 = "sonavert";
         std::string arg1 = ListPath;
         char* argv[] = {arg0.data(), arg1.data(), nullptr};
-        const int status =
-            ProgramEntry(2, argv, [] { return std::make_unique<TSonavertDlgClient>(nullptr); });
+        const int status = ProgramEntry(
+            2, argv, [] { return std::make_unique<TSonavertDlgClient>(nullptr, FluidService); });
         EXPECT_EQ(next, steps.size() + 1) << "every step ran";
         SetSessionEnding(false);
         return status;

@@ -4,6 +4,7 @@
 
 #include "sequencer/t_midi.h"
 
+#include "fluid_service.h"
 #include "platform/window/message_box.h"
 #include "recording_mci_service.h"
 
@@ -23,7 +24,7 @@ protected:
             Boxes.push_back(request);
             return IDOK;
         });
-        Midi = std::make_unique<TMIDI>(&Window);
+        Midi = std::make_unique<TMIDI>(&Window, FluidService);
     }
     void TearDown() override {
         Midi.reset();

@@ -9,6 +9,7 @@
 #include "res/mci_texts.h"
 
 #include "files.h"
+#include "fluid_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,7 +66,7 @@ TEST_F(TMidiServiceTest, ASongPlaysAndItsNoticeReachesTheWindow) {
     const std::string path = Dir.File("song.mid");
     WriteBytes(path, Song);
     NoticeWindow window;
-    TMIDI midi(&window);
+    TMIDI midi(&window, FluidService);
     ASSERT_TRUE(midi.PlayFile(path.c_str()));
     EXPECT_TRUE(midi.IsOpen);
     EXPECT_NE(midi.DeviceId, 0u);
@@ -93,7 +94,7 @@ TEST_F(TMidiServiceTest, AFileThatCannotPlayIsShownWithTheServiceText) {
         {"cut.mid", Song.substr(0, 30), MciTexts::NotMidiFile},
     };
     NoticeWindow window;
-    TMIDI midi(&window);
+    TMIDI midi(&window, FluidService);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Boxes.clear();

@@ -173,7 +173,7 @@ TEST_F(TMidiTest, DestroyingTheDeviceClosesAnOpenSong) {
     StartSong();
     Midi.reset();
     EXPECT_EQ(Service.Take(), (Calls{"close 7"}));
-    Midi = std::make_unique<TMIDI>(&Window);
+    Midi = std::make_unique<TMIDI>(&Window, FluidService);
     Midi.reset();
     EXPECT_TRUE(Service.Take().empty());
 }

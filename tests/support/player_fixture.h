@@ -6,6 +6,7 @@
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 #include "files.h"
+#include "fluid_service.h"
 #include "platform/mci/mci_notify_event.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "recorded_boxes.h"
@@ -72,7 +73,7 @@ protected:
 
     // The player in the main frame, as the program makes it.
     static std::unique_ptr<TWindow> MakePlayer() {
-        return std::make_unique<TSonavertDlgClient>(nullptr);
+        return std::make_unique<TSonavertDlgClient>(nullptr, FluidService);
     }
 
     // Starts the player as the program does, up to the shown main window.

@@ -1,7 +1,5 @@
 #include "platform/mci/mci_service.h"
 
-#include "platform/mci/fluid_mci_service.h"
-
 #include <utility>
 
 namespace {
@@ -13,9 +11,9 @@ MciService*& Replacement() {
 
 } // namespace
 
-MciService& CurrentMciService() {
+MciService& CurrentMciService(MciServiceMaker maker) {
     MciService* replacement = Replacement();
-    return replacement ? *replacement : FluidMciService::Instance();
+    return replacement ? *replacement : maker();
 }
 
 MciService* SetMciService(MciService* service) {

@@ -51,10 +51,14 @@ public:
     virtual MciError CloseMidiOutput(MidiOutHandle handle) = 0;
 };
 
-// The service in use: the one given to SetMciService, or else the FluidSynth service of the
-// process, made on first use.
-MciService& CurrentMciService();
+// Answers the sequencer service to play on, made on its first call. The program chooses it
+// (src/program/main.cpp: the FluidSynth service) and hands it down with the player it makes,
+// to the device; nothing below the program picks one of its own.
+using MciServiceMaker = MciService& (*)();
 
-// Puts service in place (the caller keeps it alive while it is in place); null restores the
-// FluidSynth service. Answers the service that was set before, null for the default.
+// The service in use: the one a test gave to SetMciService, or else the one maker answers.
+MciService& CurrentMciService(MciServiceMaker maker);
+
+// Puts service in place of every maker's (the caller keeps it alive while it is in place);
+// null restores the makers' services. Answers the service that was set before, null for none.
 MciService* SetMciService(MciService* service);

@@ -1,157 +1,21 @@
 #include "platform/mci/smf_check.h"
 
+#include "midi/smf_reader.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace SmfCheck {
 namespace {
 
-std::uint32_t Big32(std::string_view bytes, std::size_t at) {
-    return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
-           (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
-           (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
-           std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+using Midi::SmfEvent;
+using Midi::Step;
+
+std::uint32_t Big24(std::string_view bytes) {
+    return (std::uint32_t{static_cast<unsigned char>(bytes[0])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(bytes[1])} << 8) |
+           std::uint32_t{static_cast<unsigned char>(bytes[2])};
 }
-
-// Reads one track chunk's events, each of which must end inside the chunk.
-class TrackReader {
-public:
-    // Tempo changes, when given, are added to tempos as (tick, microseconds per quarter).
-    explicit TrackReader(std::string_view track,
-                         std::vector<std::pair<std::int64_t, std::uint32_t>>* tempos = nullptr)
-        : Track(track), Tempos(tempos) {}
-
-    // The track's length in ticks, up to its end-of-track event, once Read answered.
-    std::int64_t Ticks() const { return Elapsed; }
-
-    MciError Read() {
-        int runningStatus = -1;
-        while (Pos < Track.size()) {
-            std::uint32_t delta = 0;
-            if (!ReadNumber(delta))
-                return MCIERR_NOT_MIDI_FILE;
-            Elapsed += delta;
-            if (Elapsed > MaxTrackTicks)
-                return MCIERR_NOT_MIDI_FILE;
-            int status = 0;
-            if (!Byte(status))
-                return MCIERR_NOT_MIDI_FILE;
-            if (status < 0x80) {
-                // A data byte repeats the last channel status. After a meta or system
-                // exclusive event there is none (the player would read it differently).
-                if (runningStatus < 0)
-                    return MCIERR_NOT_MIDI_FILE;
-                --Pos;
-                status = runningStatus;
-            }
-            if (status < 0xF0) {
-                runningStatus = status;
-                if (!ChannelData(status))
-                    return MCIERR_NOT_MIDI_FILE;
-                continue;
-            }
-            runningStatus = -1;
-            if (status == 0xF0) {
-                if (!SkipCounted())
-                    return MCIERR_NOT_MIDI_FILE;
-            } else if (status == 0xF7) {
-                return MCIERR_UNSUPPORTED_MIDI_FILE;
-            } else if (status == 0xFF) {
-                bool endOfTrack = false;
-                if (!Meta(endOfTrack))
-                    return MCIERR_NOT_MIDI_FILE;
-                if (endOfTrack)
-                    return MCIERR_NONE; // the rest of the chunk is ignored, by the player too
-            } else {
-                return MCIERR_NOT_MIDI_FILE; // real-time and common messages have no place here
-            }
-        }
-        return MCIERR_NONE;
-    }
-
-private:
-    bool Byte(int& value) {
-        if (Pos >= Track.size())
-            return false;
-        value = static_cast<unsigned char>(Track[Pos++]);
-        return true;
-    }
-
-    // A variable-length number: at most four bytes, seven bits each.
-    bool ReadNumber(std::uint32_t& value) {
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            int byte = 0;
-            if (!Byte(byte))
-                return false;
-            value = (value << 7) | static_cast<std::uint32_t>(byte & 0x7F);
-            if ((byte & 0x80) == 0)
-                return true;
-        }
-        return false;
-    }
-
-    bool Skip(std::uint32_t count) {
-        if (count > Track.size() - Pos)
-            return false;
-        Pos += count;
-        return true;
-    }
-
-    bool SkipCounted() {
-        std::uint32_t length = 0;
-        return ReadNumber(length) && Skip(length);
-    }
-
-    bool ChannelData(int status) {
-        const int kind = status & 0xF0;
-        const int count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-        for (int i = 0; i < count; ++i) {
-            int data = 0;
-            if (!Byte(data) || data >= 0x80)
-                return false;
-        }
-        return true;
-    }
-
-    bool Meta(bool& endOfTrack) {
-        int type = 0;
-        std::uint32_t length = 0;
-        if (!Byte(type) || !ReadNumber(length) || length > Track.size() - Pos)
-            return false;
-        const std::string_view data = Track.substr(Pos, length);
-        Pos += length;
-        // The player refuses these meta events when their length is not the fixed one.
-        switch (type) {
-        case 0x2F:
-            endOfTrack = true;
-            return length == 0;
-        case 0x51: { // tempo in microseconds per quarter note; 0 would stop time
-            if (length != 3 || (data[0] == 0 && data[1] == 0 && data[2] == 0))
-                return false;
-            if (Tempos != nullptr)
-                Tempos->emplace_back(Elapsed,
-                                     (std::uint32_t{static_cast<unsigned char>(data[0])} << 16) |
-                                         (std::uint32_t{static_cast<unsigned char>(data[1])} << 8) |
-                                         static_cast<unsigned char>(data[2]));
-            return true;
-        }
-        case 0x54:
-            return length == 5;
-        case 0x58:
-            return length == 4;
-        case 0x59:
-            return length == 2;
-        default:
-            return true;
-        }
-    }
-
-    std::string_view Track;
-    std::vector<std::pair<std::int64_t, std::uint32_t>>* Tempos;
-    std::size_t Pos = 0;
-    std::int64_t Elapsed = 0;
-};
 
 bool PrintableId(std::string_view id) {
     for (char c : id) {
@@ -161,54 +25,105 @@ bool PrintableId(std::string_view id) {
     return true;
 }
 
+// The player's rules, on the one walk over the file: what it refuses, and on the way the
+// track chunks to hand it, the longest track and the tempo changes.
+class PlayerRules : public Midi::SmfVisitor {
+public:
+    PlayerRules(std::string_view smf, std::string* playable,
+                std::vector<std::pair<std::int64_t, std::uint32_t>>* tempos)
+        : Smf(smf), Playable(playable), Tempos(tempos) {}
+
+    MciError Run() {
+        const Midi::SmfWalk walk = Midi::WalkSmf(Smf, *this);
+        if (walk.End == Midi::SmfEnd::Broken) {
+            // The player refuses an F7 event for what it is, before it looks at its length.
+            Error = walk.Status == Midi::SysExPacketStatus && walk.Tick <= MaxTrackTicks
+                        ? MCIERR_UNSUPPORTED_MIDI_FILE
+                        : MCIERR_NOT_MIDI_FILE;
+        }
+        return Error;
+    }
+
+    std::int64_t Longest = 0;
+
+    Step OnHeader(const Midi::SmfHeader& header) {
+        if (header.Length != 6 || header.Format > 2 || header.Tracks == 0)
+            return Refuse(MCIERR_NOT_MIDI_FILE);
+        if (header.Tracks > MaxTracks)
+            return Refuse(MCIERR_UNSUPPORTED_MIDI_FILE);
+        if (header.Division & 0x8000)
+            return Refuse(MCIERR_UNSUPPORTED_MIDI_FILE); // SMPTE time
+        if (header.Division == 0)
+            return Refuse(MCIERR_NOT_MIDI_FILE); // no ticks per quarter note
+        if (Playable != nullptr)
+            Playable->assign(Smf.substr(0, 14));
+        return Step::Go;
+    }
+
+    Step OnChunk(std::string_view id, std::string_view data) {
+        if (id != "MTrk") // chunks of other kinds are passed over, junk is not
+            return PrintableId(id) ? Step::Go : Refuse(MCIERR_NOT_MIDI_FILE);
+        // The player cannot step over other chunks (it takes the next chunk's name for a
+        // length), so it gets the track chunks only.
+        if (Playable != nullptr)
+            Playable->append(id.data(), data.data() + data.size());
+        return Step::Go;
+    }
+
+    Step OnEvent(const SmfEvent& event) {
+        if (event.Tick > MaxTrackTicks)
+            return Refuse(MCIERR_NOT_MIDI_FILE);
+        if (event.Status == Midi::SysExPacketStatus)
+            return Refuse(MCIERR_UNSUPPORTED_MIDI_FILE);
+        if (!event.IsMeta())
+            return Step::Go;
+        const std::size_t length = event.Data.size();
+        // The player refuses these meta events when their length is not the fixed one.
+        switch (event.Type) {
+        case Midi::MetaType::EndOfTrack:
+            return length == 0 ? Step::Go : Refuse(MCIERR_NOT_MIDI_FILE);
+        case Midi::MetaType::Tempo: // microseconds per quarter note; 0 would stop time
+            if (length != 3 || Big24(event.Data) == 0)
+                return Refuse(MCIERR_NOT_MIDI_FILE);
+            if (Tempos != nullptr)
+                Tempos->emplace_back(event.Tick, Big24(event.Data));
+            return Step::Go;
+        case Midi::MetaType::SmpteOffset:
+            return length == 5 ? Step::Go : Refuse(MCIERR_NOT_MIDI_FILE);
+        case Midi::MetaType::TimeSignature:
+            return length == 4 ? Step::Go : Refuse(MCIERR_NOT_MIDI_FILE);
+        case Midi::MetaType::KeySignature:
+            return length == 2 ? Step::Go : Refuse(MCIERR_NOT_MIDI_FILE);
+        default:
+            return Step::Go;
+        }
+    }
+
+    Step OnTrackEnd(unsigned, std::int64_t ticks) {
+        Longest = std::max(Longest, ticks);
+        return Step::Go;
+    }
+
+private:
+    Step Refuse(MciError error) {
+        Error = error;
+        return Step::Stop;
+    }
+
+    std::string_view Smf;
+    std::string* Playable;
+    std::vector<std::pair<std::int64_t, std::uint32_t>>* Tempos;
+    MciError Error = MCIERR_NONE;
+};
+
 } // namespace
 
 MciError Check(std::string_view smf, std::string* playable) {
-    if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
-        return MCIERR_NOT_MIDI_FILE;
-    if (Big32(smf, 4) != 6)
-        return MCIERR_NOT_MIDI_FILE;
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(smf[at]); };
-    if (byte(8) != 0 || byte(9) > 2)
-        return MCIERR_NOT_MIDI_FILE;
-    const unsigned count = (unsigned{byte(10)} << 8) | byte(11);
-    if (count == 0)
-        return MCIERR_NOT_MIDI_FILE;
-    if (count > MaxTracks)
-        return MCIERR_UNSUPPORTED_MIDI_FILE;
-    if (byte(12) & 0x80)
-        return MCIERR_UNSUPPORTED_MIDI_FILE; // SMPTE time
-    if (byte(12) == 0 && byte(13) == 0)
-        return MCIERR_NOT_MIDI_FILE; // no ticks per quarter note
-
-    std::size_t pos = 14;
-    unsigned found = 0;
     std::string tracks;
-    while (found < count) {
-        if (smf.size() - pos < 8)
-            return MCIERR_NOT_MIDI_FILE;
-        const std::string_view id = smf.substr(pos, 4);
-        const std::uint32_t length = Big32(smf, pos + 4);
-        pos += 8;
-        if (length > smf.size() - pos)
-            return MCIERR_NOT_MIDI_FILE;
-        if (id == "MTrk") {
-            const MciError error = TrackReader(smf.substr(pos, length)).Read();
-            if (error != MCIERR_NONE)
-                return error;
-            if (playable != nullptr)
-                tracks.append(smf.substr(pos - 8, length + 8));
-            ++found;
-        } else if (!PrintableId(id)) {
-            return MCIERR_NOT_MIDI_FILE; // chunks of other kinds are passed over, junk is not
-        }
-        pos += length;
-    }
-    if (playable != nullptr) {
-        playable->assign(smf.substr(0, 14));
-        playable->append(tracks);
-    }
-    return MCIERR_NONE;
+    const MciError error = PlayerRules(smf, playable ? &tracks : nullptr, nullptr).Run();
+    if (error == MCIERR_NONE && playable != nullptr)
+        *playable = std::move(tracks);
+    return error;
 }
 
 TempoMap::TempoMap(int division, std::vector<std::pair<std::int64_t, std::uint32_t>> changes)
@@ -242,35 +157,16 @@ std::int64_t TempoMap::Microseconds(std::int64_t tick) const {
 }
 
 std::int64_t Length(std::string_view smf, TempoMap* tempo) {
-    if (smf.size() < 14 || smf.substr(0, 4) != "MThd")
-        return -1;
-    // The tracks the header counts, as the player reads them; whatever follows is not song.
-    const unsigned count =
-        (unsigned{static_cast<unsigned char>(smf[10])} << 8) | static_cast<unsigned char>(smf[11]);
-    std::int64_t longest = 0;
     std::vector<std::pair<std::int64_t, std::uint32_t>> tempos;
-    std::size_t pos = 14;
-    for (unsigned found = 0; found < count;) {
-        if (smf.size() - pos < 8)
-            return -1;
-        const std::uint32_t length = Big32(smf, pos + 4);
-        if (length > smf.size() - pos - 8)
-            return -1;
-        if (smf.substr(pos, 4) == "MTrk") {
-            TrackReader reader(smf.substr(pos + 8, length), tempo ? &tempos : nullptr);
-            if (reader.Read() != MCIERR_NONE)
-                return -1;
-            longest = std::max(longest, reader.Ticks());
-            ++found;
-        }
-        pos += 8 + std::size_t{length};
-    }
+    PlayerRules rules(smf, nullptr, tempo ? &tempos : nullptr);
+    if (rules.Run() != MCIERR_NONE)
+        return -1;
     if (tempo != nullptr) {
         const int division =
             (int{static_cast<unsigned char>(smf[12])} << 8) | static_cast<unsigned char>(smf[13]);
         *tempo = TempoMap(division, std::move(tempos));
     }
-    return longest;
+    return rules.Longest;
 }
 
 } // namespace SmfCheck
