@@ -1,9 +1,10 @@
 #include "platform/shell/whole_file_write.h"
 
+#include "platform/shell/file_descriptor.h"
 #include "platform/shell/kept_copy.h"
+#include "platform/shell/regular_file.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,35 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A write beyond the file-size limit raises SIGXFSZ, whose default ends the process: the
-// user's edits would go with it. Ignored, the write fails with EFBIG and is reported.
-void IgnoreFileSizeSignal() {
-    struct sigaction current {};
-    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGXFSZ, &ignore, nullptr);
-    }
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : Fd(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return Fd; }
-    bool Close() {
-        const bool ok = Fd < 0 || close(Fd) == 0;
-        Fd = -1;
-        return ok;
-    }
-
-private:
-    int Fd;
-};
 
 bool WriteAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
@@ -106,7 +78,7 @@ bool IsOurLeftover(const std::string& path, std::string_view bytes) {
     const std::size_t want = std::min<std::size_t>(bytes.size(), 16);
     if (want == 0)
         return false;
-    Descriptor in(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    FileDescriptor in(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     char start[16];
     return in.Get() >= 0 && pread(in.Get(), start, want, 0) == static_cast<ssize_t>(want) &&
            std::memcmp(start, bytes.data(), want) == 0;
@@ -143,7 +115,7 @@ enum class RenameOutcome { Written, Failed, NotPossible };
 RenameOutcome WriteByRename(const std::string& target, std::string_view bytes,
                             const struct stat* old) {
     const std::string temp = TemporaryFileOf(target);
-    Descriptor fd(OpenTemporary(temp, bytes));
+    FileDescriptor fd(OpenTemporary(temp, bytes));
     if (fd.Get() < 0)
         return RenameOutcome::NotPossible;
     struct Remove {
@@ -181,7 +153,7 @@ RenameOutcome WriteByRename(const std::string& target, std::string_view bytes,
 // bytes cannot be finished the old ones are written back at once.
 WriteResult WriteInPlace(const std::string& target, std::string_view bytes,
                          std::string_view mustBeginWith) {
-    Descriptor fd(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     std::string oldBytes;
     struct stat info {};
     if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0 || !ReadAll(fd.Get(), oldBytes))
@@ -258,7 +230,7 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
     if (!S_ISREG(old.st_mode))
         return {WholeFileWrite::CannotOpen, WriteFault::NotAFile, 0};
     // The file's own permission decides, not its folder's: a list made read-only stays so.
-    if (Descriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (FileDescriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
         probe.Get() < 0) {
         const int error = errno;
         const WriteFault fault = error != EACCES && error != EPERM ? WriteFault::System
@@ -267,7 +239,7 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
         return {WholeFileWrite::CannotOpen, fault, error};
     }
     if (!mustBeginWith.empty()) {
-        Descriptor in(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        FileDescriptor in(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (in.Get() < 0)
             return {WholeFileWrite::CannotOpen, WriteFault::System, errno};
         if (!FileBeginsAsOurs(in.Get(), mustBeginWith))
