@@ -67,9 +67,10 @@ write_song() {
 
 # An X server of the test's own. The server itself picks a display number that no other
 # server holds, not even one in another mount namespace whose lock file this test cannot see,
-# and writes it once it answers.
+# and writes it once it answers. It is not reset when its last client leaves: a reset between
+# the check below and the player's start could turn the player away.
 start_display() {
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     local tries=0
     until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
