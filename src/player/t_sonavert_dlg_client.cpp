@@ -300,6 +300,13 @@ void TSonavertDlgClient::SetDisplayBkColor(TColor color) {
 void TSonavertDlgClient::EvMciNotify(unsigned code, std::uint32_t) {
     if (!Midi->IsOpen)
         return; // about a device that Stop, Next or Prev closed already
+    if (code == MCI_NOTIFY_FAILURE) {
+        // The song cannot go on (the sound server went away): playing stops, and says why.
+        const MciError error = Midi->PlayError();
+        CmStop();
+        Midi->ShowPlayError(error);
+        return;
+    }
     if (code != MCI_NOTIFY_SUCCESSFUL)
         return;
     Display.SetDisplayText(Texts::Working);

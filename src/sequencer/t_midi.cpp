@@ -28,6 +28,14 @@ void TMIDI::ShowError(MciError error, const char* caption) {
     MessageBox(NotifyWindow, text, caption, MB_ICONWARNING);
 }
 
+MciError TMIDI::PlayError() const {
+    return CurrentMciService().PlayError(DeviceId);
+}
+
+void TMIDI::ShowPlayError(MciError error) {
+    ShowError(error, FileName.get());
+}
+
 MciError TMIDI::OpenAndPlay(QWidget* window, const char* file) {
     MciService& service = CurrentMciService();
     MciDeviceId opened = 0;

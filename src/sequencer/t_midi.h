@@ -48,6 +48,11 @@ public:
     // in a warning box, once in the life of this device (so once a run), never once a song.
     virtual void SendResetFile(const char* path);
 
+    // After a failure notice, while the song is open: why its play failed.
+    MciError PlayError() const;
+    // That reason's text in a warning box captioned with the song's path.
+    void ShowPlayError(MciError error);
+
     // The open song's length and how far it has played, in microseconds (the point holds
     // while paused). False, times left alone, with no song open or none the service can time.
     bool GetTimes(MciSongTimes& times) const;

@@ -35,6 +35,11 @@ FluidMciService::FluidMciService(std::string settingsKeyPath)
     SleepTimer.callOnTimeout([this] { SleepIfIdle(); });
     // A song's end is told through the relay: the player may not start another.
     Relay.SetDelivered([this] { ArmSleep(); });
+    // Told on the sound server's thread; acted on on the UI thread.
+    Sound.SetOutputLostHandler([this] {
+        QMetaObject::invokeMethod(
+            &SleepTimer, [this] { LoseOutput(); }, Qt::QueuedConnection);
+    });
 }
 
 FluidMciService::~FluidMciService() {
@@ -84,6 +89,29 @@ void FluidMciService::SleepIfIdle() {
         return;
     }
     Sound.Sleep();
+}
+
+void FluidMciService::LoseOutput() {
+    if (!Sound.OutputLost())
+        return;
+    {
+        const auto lock = Sound.LockRender();
+        for (auto& entry : Songs) {
+            Song& song = *entry.second;
+            if (song.PendingSerial.load() == 0)
+                continue;
+            song.Failure = MCIERR_OUTPUT_LOST;
+            EndPendingPlay(song, MCI_NOTIFY_FAILURE);
+            Silence(song);
+        }
+    }
+    SleepTimer.stop();
+    Sound.LoseOutput();
+}
+
+MciError FluidMciService::PlayError(MciDeviceId deviceId) {
+    const Song* song = Find(deviceId);
+    return song != nullptr ? song->Failure : MCIERR_INVALID_DEVICE_ID;
 }
 
 FluidMciService::Song* FluidMciService::Find(MciDeviceId deviceId) const {
@@ -147,12 +175,18 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
     std::unique_ptr<QEvent> delivery = NoticeRelay::MakeDeliveryEvent();
-    const auto lock = Sound.LockRender();
-    EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
-    Fluid().player_play(song->Player);
-    SleepTimer.stop();
-    song->DeliveryEvent = std::move(delivery);
-    song->PendingSerial.store(serial);
+    {
+        const auto lock = Sound.LockRender();
+        EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
+        Fluid().player_play(song->Player);
+        SleepTimer.stop();
+        song->DeliveryEvent = std::move(delivery);
+        song->Failure = MCIERR_FAILURE;
+        song->PendingSerial.store(serial);
+    }
+    // Heard at once, unless what waits to be heard is still the song before's last sound.
+    if (Sound.QuietFrames() >= Sound.AheadFrames())
+        Sound.DropAhead();
     return MCIERR_NONE;
 }
 
@@ -165,6 +199,7 @@ MciError FluidMciService::Pause(MciDeviceId deviceId) {
         EndPendingPlay(*song, MCI_NOTIFY_ABORTED);
         Silence(*song);
     }
+    Sound.DropAhead();
     ArmSleep();
     return MCIERR_NONE;
 }
@@ -174,6 +209,9 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
     if (found == Songs.end())
         return MCIERR_INVALID_DEVICE_ID;
     std::unique_ptr<Song> song;
+    // Stopped while it played (Stop, Next): heard at once. A song that ended keeps its last
+    // sound's tail.
+    const bool playing = found->second->PendingSerial.load() != 0;
     {
         const auto lock = Sound.LockRender();
         EndPendingPlay(*found->second, MCI_NOTIFY_ABORTED);
@@ -183,6 +221,8 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         song = std::move(found->second);
         Songs.erase(found);
     }
+    if (playing)
+        Sound.DropAhead();
     ArmSleep();
     return MCIERR_NONE;
 }

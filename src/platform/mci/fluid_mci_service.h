@@ -47,6 +47,7 @@ public:
     MciError Close(MciDeviceId deviceId) override;
     MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) override;
     bool GetErrorText(MciError error, char* text, unsigned length) override;
+    MciError PlayError(MciDeviceId deviceId) override;
     MciError OpenMidiOutput(MidiOutHandle& handle) override;
     MciError ResetMidiOutput(MidiOutHandle handle) override;
     MciError SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
@@ -82,6 +83,7 @@ private:
         int TotalTicks = 0;
         SmfCheck::TempoMap Tempo;              // from the bytes at open, for the song's times
         std::unique_ptr<QEvent> DeliveryEvent; // for the pending play's notice; under RenderLock
+        MciError Failure = MCIERR_FAILURE;     // why the last failure notice was sent
     };
 
     MciError StartEngine();
@@ -97,6 +99,9 @@ private:
     // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
     void ArmSleep();
     void SleepIfIdle();
+    // UI thread: the sound server went away. Every song playing stops where it was, with a
+    // failure notice, and the output is let go; the next play opens it again.
+    void LoseOutput();
 
     std::string KeyPath;
     FluidEngine Sound;

@@ -39,6 +39,10 @@ public:
     // cut between characters. False, with a general text, for a code the service does not know.
     virtual bool GetErrorText(MciError error, char* text, unsigned length) = 0;
 
+    // Why the device's last play ended with a failure notice: MCIERR_OUTPUT_LOST when the
+    // sound server went away, MCIERR_FAILURE for anything else.
+    virtual MciError PlayError(MciDeviceId) { return MCIERR_FAILURE; }
+
     // The MIDI output that stands for the system's MIDI mapper.
     virtual MciError OpenMidiOutput(MidiOutHandle& handle) = 0;
     // Turns off every note on all 16 channels and releases the sustain pedal. With no song
