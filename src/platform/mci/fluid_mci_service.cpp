@@ -58,6 +58,9 @@ FluidMciService& FluidMciService::Instance() {
 }
 
 MciError FluidMciService::StartEngine() {
+    // A server gone since, its notice not yet handled: the output is opened afresh.
+    if (Sound.OutputLost())
+        LoseOutput();
     if (Sound.Started())
         return MCIERR_NONE;
     ErrorDetail.clear();
