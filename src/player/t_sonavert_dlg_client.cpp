@@ -7,6 +7,7 @@
 #include "platform/text/display_text.h"
 #include "platform/text/max_path.h"
 #include "platform/text/utf8.h"
+#include "platform/window/first_paint.h"
 #include "platform/window/message_box.h"
 #include "playlist/t_play_list_dialog.h"
 #include "res/mci_texts.h"
@@ -88,6 +89,9 @@ void TSonavertDlgClient::SetupWindow() {
     SetButtons(true, false);
     Display.SetDisplayText(Texts::VersionText);
     Order.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    // The synthesiser, its SoundFont and the sound output are made ready once the window is on
+    // the screen, so that neither the first paint nor the first Play waits for them.
+    AfterFirstPaint(GetHandle(), [this] { Midi->PrepareOutput(); });
     if (App && App->AutoStart) {
         // A window that starts hidden or minimised is not painted: it plays right away.
         const bool painted = App->nCmdShow != SW_HIDE && App->nCmdShow != SW_SHOWMINNOACTIVE;

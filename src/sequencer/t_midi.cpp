@@ -28,6 +28,10 @@ void TMIDI::ShowError(MciError error, const char* caption) {
     MessageBox(NotifyWindow, text, caption, MB_ICONWARNING);
 }
 
+void TMIDI::PrepareOutput() {
+    CurrentMciService().PrepareOutput();
+}
+
 MciError TMIDI::PlayError() const {
     return CurrentMciService().PlayError(DeviceId);
 }

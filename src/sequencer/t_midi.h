@@ -48,6 +48,9 @@ public:
     // in a warning box, once in the life of this device (so once a run), never once a song.
     virtual void SendResetFile(const char* path);
 
+    // Has the service make ready what the first song needs, on a thread of its own.
+    void PrepareOutput();
+
     // After a failure notice, while the song is open: why its play failed.
     MciError PlayError() const;
     // That reason's text in a warning box captioned with the song's path.

@@ -57,7 +57,31 @@ FluidMciService& FluidMciService::Instance() {
     return *instance;
 }
 
+void FluidMciService::PrepareOutput() {
+    FinishPreparing();
+    if (Sound.Started() || Sound.Asleep())
+        return;
+    // The settings are read here, on the UI thread, as at any start.
+    Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
+    Preparing = std::thread([this, settings = *Settings] {
+        std::string detail;
+        // What fails is tried again, and told, at the first song.
+        Sound.Start(settings, detail);
+        QMetaObject::invokeMethod(
+            &SleepTimer, [this] { FinishPreparing(); }, Qt::QueuedConnection);
+    });
+}
+
+void FluidMciService::FinishPreparing() {
+    if (!Preparing.joinable())
+        return;
+    Preparing.join();
+    // Made ready for a song that may never come: the output sleeps again if none does.
+    ArmSleep();
+}
+
 MciError FluidMciService::StartEngine() {
+    FinishPreparing();
     // A server gone since, its notice not yet handled: the output is opened afresh.
     if (Sound.OutputLost())
         LoseOutput();
@@ -282,6 +306,7 @@ MciError FluidMciService::OpenMidiOutput(MidiOutHandle& handle) {
 }
 
 MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
+    FinishPreparing();
     if (Outputs.count(handle) == 0 || !Sound.Started())
         return MCIERR_INVALID_DEVICE_ID;
     const auto lock = Sound.LockRender();
@@ -308,6 +333,7 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
 
 MciError FluidMciService::SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
                                               std::size_t length) {
+    FinishPreparing();
     if (Outputs.count(handle) == 0 || !Sound.Started())
         return MCIERR_INVALID_DEVICE_ID;
     if (message == nullptr || length < 3 || length > MaxSysExLength ||
@@ -361,6 +387,7 @@ void FluidMciService::Rendered() {
 }
 
 void FluidMciService::Shutdown() {
+    FinishPreparing();
     {
         const auto lock = Sound.LockRender();
         for (auto& entry : Songs) {

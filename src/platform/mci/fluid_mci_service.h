@@ -29,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 class FluidMciService final : public MciService, private FluidEngine::RenderClient {
 public:
@@ -48,6 +49,7 @@ public:
     MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) override;
     bool GetErrorText(MciError error, char* text, unsigned length) override;
     MciError PlayError(MciDeviceId deviceId) override;
+    void PrepareOutput() override;
     MciError OpenMidiOutput(MidiOutHandle& handle) override;
     MciError ResetMidiOutput(MidiOutHandle handle) override;
     MciError SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
@@ -87,6 +89,8 @@ private:
     };
 
     MciError StartEngine();
+    // UI thread: waits for the preparation's thread, if one runs, and takes the engine back.
+    void FinishPreparing();
     Song* Find(MciDeviceId deviceId) const;
     // Ends the song's pending play, if any, with code; called holding RenderLock.
     void EndPendingPlay(Song& song, unsigned code);
@@ -122,4 +126,6 @@ private:
     std::unique_ptr<SequencerSettings> Settings;
     int SleepDelay = 3000;
     QTimer SleepTimer;
+    // Starts the engine for PrepareOutput; while it runs nothing else touches Sound.
+    std::thread Preparing;
 };
