@@ -5,6 +5,9 @@
 // 30 minutes. Real-time runs play a slice of the song from its start (Slice seconds); the
 // command-line runs have their start taken off (a run on a tiny song, or a shorter run).
 //
+// First of all, the first Play of a fresh process (this program run again), with the output
+// made ready ahead and without.
+//
 //   bench_realtime [TURNS] [SLICE_SECONDS]
 #include "bench_support.h"
 #include "null_output.h"
@@ -19,6 +22,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -114,10 +119,61 @@ double PeerPlayCost(const std::string& song, int slice) {
     return (PlayChild(song, slice + 2) - start) / slice;
 }
 
+// One fresh process's first Play: Open and Play of a song to its first sound handed to the
+// output, in ms; with prepare, PrepareOutput was called half a second before (as the player
+// does once its window is painted).
+int FirstPlay(bool prepare) {
+    const char* driver = std::getenv("FIRST_PLAY_DRIVER");
+    Settings(driver ? driver : "", driver ? "null" : "");
+    if (prepare)
+        Service().PrepareOutput();
+    Idle(500);
+    std::atomic<double> heard{0};
+    const std::string song = Folder + "/first.mid";
+    Bench::WriteFile(song, Bench::BandSong(5));
+    const double start = Bench::Now();
+    MciDeviceId id = 0;
+    Service().Open("sequencer", song.c_str(), id);
+    Service().Engine().SetRenderObserver([&heard](const float* l, const float*, int n) {
+        for (int i = 0; i < n && heard.load() == 0; ++i) {
+            if (std::fabs(l[i]) > 1e-3f)
+                heard.store(Bench::Now());
+        }
+    });
+    NoticeRecorder window;
+    Service().Play(id, &window);
+    while (heard.load() == 0 && Bench::Now() - start < 5)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    std::printf("%.2f\n", (heard.load() - start) * 1000);
+    Service().Engine().SetRenderObserver({});
+    Service().Close(id);
+    Service().Shutdown();
+    return 0;
+}
+
+// Runs this program again for one first Play, and answers its figure.
+double FirstPlayChild(const char* self, bool prepare) {
+    const std::string command = std::string(self) + " --first-play " + (prepare ? "1" : "0");
+    FILE* pipe = popen(command.c_str(), "r");
+    double ms = -1;
+    if (pipe != nullptr) {
+        if (std::fscanf(pipe, "%lf", &ms) != 1)
+            ms = -1;
+        pclose(pipe);
+    }
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--first-play") {
+        Folder = Bench::SettleOnNullOutput();
+        const int result = FirstPlay(std::atoi(argv[2]) != 0);
+        std::system(("rm -rf " + Folder).c_str());
+        return result;
+    }
     const int turns = argc > 1 ? std::atoi(argv[1]) : 3;
     const int slice = argc > 2 ? std::atoi(argv[2]) : 15;
     Folder = Bench::SettleOnNullOutput();
@@ -128,6 +184,26 @@ int main(int argc, char** argv) {
     }
     const std::string tiny = Folder + "/tiny.mid";
     Bench::WriteFile(tiny, Bench::BandSong(1));
+    {
+        // The monitor recorded meanwhile: a null sink with nothing that asks for a short
+        // latency takes seconds to notice a new stream's wish, where a sound card's sink
+        // answers at once.
+        server.StartRecording();
+        std::vector<double> prepared, cold, ratio;
+        for (int turn = 0; turn < 4 * turns + 1; ++turn) {
+            const double p = FirstPlayChild(argv[0], true);
+            const double c = FirstPlayChild(argv[0], false);
+            prepared.push_back(p);
+            cold.push_back(c);
+            ratio.push_back(p / c);
+        }
+        std::printf("first Play of a fresh process to its first sound, ms, %d turns: made ready "
+                    "ahead %s, opened at that Play %s, ratio %s\n",
+                    4 * turns + 1, Bench::Spread(prepared, "%.2f").c_str(),
+                    Bench::Spread(cold, "%.2f").c_str(), Bench::Spread(ratio, "%.3f").c_str());
+        std::fflush(stdout);
+        server.StopRecording();
+    }
     std::printf("real-time cost, CPU s per audio s, %d turns of %d s slices; median [quartiles] "
                 "(min-max); ratios within each turn\n",
                 turns, slice);

@@ -53,8 +53,11 @@ bool Ended(pid_t pid, int& status) {
 
 } // namespace
 
-SoundServer::SoundServer() {
-    Socket = Dir.File("native");
+SoundServer::SoundServer(Kind kind) : Which(kind) {
+    Home = Dir.File("server");
+    ::mkdir(Home.c_str(), 0700);
+    // pipewire-pulse keeps its socket in PULSE_RUNTIME_PATH.
+    Socket = kind == Kind::PulseAudio ? Dir.File("native") : Home + "/runtime/native";
     Recording = Dir.File("monitor.raw");
     if (const char* old = std::getenv("PULSE_SERVER")) {
         HadServer = true;
@@ -69,10 +72,13 @@ SoundServer::SoundServer() {
 
 SoundServer::~SoundServer() {
     StopRecording();
-    if (Server > 0) {
-        ::kill(Server, SIGCONT);
-        ::kill(Server, SIGTERM);
-        WaitFor(Server);
+    for (pid_t* process : {&Server, &Session, &Daemon, &Bus}) {
+        if (*process > 0) {
+            ::kill(*process, SIGCONT);
+            ::kill(*process, SIGTERM);
+            WaitFor(*process);
+            *process = -1;
+        }
     }
     if (HadServer)
         ::setenv("PULSE_SERVER", OldServer.c_str(), 1);
@@ -81,53 +87,115 @@ SoundServer::~SoundServer() {
     ::unsetenv("PULSE_CLIENTCONFIG");
 }
 
+namespace {
+
+// The environment a server of ours runs in: its own home, runtime and state folders, and the
+// bus given (PipeWire's session manager wants one), or none.
+std::vector<std::string> ServerEnvironment(const std::string& home, const std::string& bus) {
+    return {"env",
+            "HOME=" + home,
+            "XDG_RUNTIME_DIR=" + home,
+            "XDG_CONFIG_HOME=" + home + "/config",
+            "XDG_STATE_HOME=" + home + "/state",
+            "PULSE_RUNTIME_PATH=" + home + "/runtime",
+            "PULSE_STATE_PATH=" + home + "/state",
+            "DBUS_SESSION_BUS_ADDRESS=" + (bus.empty() ? std::string("disabled:") : bus)};
+}
+
+} // namespace
+
 bool SoundServer::Start() {
     if (Server > 0)
         return true;
-    // The server's own folders: its home, runtime and state under ours; no bus.
-    const std::string home = Dir.File("server");
-    ::mkdir(home.c_str(), 0700);
-    std::vector<std::string> args = {
-        "env",
-        "HOME=" + home,
-        "XDG_RUNTIME_DIR=" + home,
-        "XDG_CONFIG_HOME=" + home,
-        "PULSE_RUNTIME_PATH=" + home + "/runtime",
-        "PULSE_STATE_PATH=" + home + "/state",
-        "DBUS_SESSION_BUS_ADDRESS=disabled:",
-        "pulseaudio",
-        "-n",
-        "--daemonize=no",
-        "--exit-idle-time=-1",
-        "--use-pid-file=false",
-        "--log-target=stderr",
-        "-L",
-        "module-native-protocol-unix socket=" + Socket + " auth-anonymous=1",
-        "-L",
-        std::string("module-null-sink sink_name=") + SinkName + " rate=" + std::to_string(Rate),
-        "-L",
-        "module-suspend-on-idle timeout=1",
-    };
+    if (Which == Kind::PipeWire)
+        return StartPipeWire();
+    std::vector<std::string> args = ServerEnvironment(Home, "");
+    for (const std::string& arg : {
+             std::string("pulseaudio"),
+             std::string("-n"),
+             std::string("--daemonize=no"),
+             std::string("--exit-idle-time=-1"),
+             std::string("--use-pid-file=false"),
+             std::string("--log-target=stderr"),
+             std::string("-L"),
+             "module-native-protocol-unix socket=" + Socket + " auth-anonymous=1",
+             std::string("-L"),
+             std::string("module-null-sink sink_name=") + SinkName +
+                 " rate=" + std::to_string(Rate),
+             std::string("-L"),
+             std::string("module-suspend-on-idle timeout=1"),
+         })
+        args.push_back(arg);
     Server = Spawn(args, Dir.File("server.log"), true);
     if (Server < 0) {
         Why = "could not start pulseaudio (install pulseaudio and pulseaudio-utils: scripts/setup)";
         return false;
     }
+    return WaitUntilAnswering(Server, Dir.File("server.log"));
+}
+
+bool SoundServer::StartPipeWire() {
+    const std::string busSocket = Home + "/bus";
+    if (Bus <= 0) {
+        Bus = Spawn({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + busSocket},
+                    Dir.File("bus.log"), true);
+        for (int i = 0; i < 200 && !Exists(busSocket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::vector<std::string> env = ServerEnvironment(Home, "unix:path=" + busSocket);
+    const auto spawn = [&](const char* program, const std::string& log) {
+        std::vector<std::string> args = env;
+        args.push_back(program);
+        return Spawn(args, log, true);
+    };
+    if (Daemon <= 0) {
+        Daemon = spawn("pipewire", Dir.File("pipewire.log"));
+        // The session manager needs the daemon's socket.
+        for (int i = 0; i < 200 && !Exists(Home + "/pipewire-0"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Session = spawn("wireplumber", Dir.File("wireplumber.log"));
+    }
+    Server = spawn("pipewire-pulse", Dir.File("server.log"));
+    if (Bus < 0 || Daemon < 0 || Session < 0 || Server < 0) {
+        Why = "could not start PipeWire (install pipewire-pulse and wireplumber: scripts/setup)";
+        return false;
+    }
+    if (!WaitUntilAnswering(Server, Dir.File("server.log")))
+        return false;
+    if (Pactl("list short sinks").find(SinkName) == std::string::npos) {
+        Pactl(std::string("load-module module-null-sink sink_name=") + SinkName +
+              " rate=" + std::to_string(Rate));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Pactl("list short sinks").find(SinkName) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                Why = "PipeWire made no null sink: " + ReadBytes(Dir.File("server.log"));
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    Pactl(std::string("set-default-sink ") + SinkName);
+    return true;
+}
+
+bool SoundServer::WaitUntilAnswering(pid_t server, const std::string& log) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
-        if (Ended(Server, status)) {
+        if (Ended(server, status)) {
             Server = -1;
-            Why = "pulseaudio ended at its start (is it installed? scripts/setup installs it): " +
-                  ReadBytes(Dir.File("server.log"));
+            Why = "the sound server ended at its start (is it installed? scripts/setup installs "
+                  "it): " +
+                  ReadBytes(log);
             return false;
         }
         int code = -1;
-        if (RunPactl("info", &code).find(SinkName) != std::string::npos && code == 0)
+        const std::string info = RunPactl("info", &code);
+        if (code == 0 && (Which == Kind::PipeWire || info.find(SinkName) != std::string::npos))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    Why = "pulseaudio did not answer within 20 s: " + ReadBytes(Dir.File("server.log"));
+    Why = "the sound server did not answer within 20 s: " + ReadBytes(log);
     Kill();
     return false;
 }

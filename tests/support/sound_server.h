@@ -1,7 +1,9 @@
-// A sound server of the test's own: PulseAudio on a socket in a fresh folder (a name no other
-// server uses), with one null sink whose monitor the test can record, and module-suspend-on-
-// idle, so that the sink suspends a second after its last stream is gone. While it runs, this
-// process's clients (the player's output, pactl, parec) go to it through PULSE_SERVER, and
+// A sound server of the test's own, on a socket in a fresh folder (a name no other server
+// uses), with one null sink whose monitor the test can record, which suspends soon after its
+// last stream is gone: PulseAudio itself (module-suspend-on-idle, a second), or PipeWire with
+// its PulseAudio service and session manager (pipewire, pipewire-pulse, wireplumber: five
+// seconds), as Debian 12's desktops run it; "the server" is then pipewire-pulse. While it runs,
+// this process's clients (the player's output, pactl, parec) go to it through PULSE_SERVER, and
 // never start a server of their own. Start fails, saying why, when the server is not
 // installed or does not answer; the test must then fail, never pass.
 #pragma once
@@ -18,8 +20,9 @@ class SoundServer {
 public:
     static constexpr const char* SinkName = "sonavert_test_sink";
     static constexpr int Rate = 44100;
+    enum class Kind { PulseAudio, PipeWire };
 
-    SoundServer();
+    explicit SoundServer(Kind kind = Kind::PulseAudio);
     // Stops the recorder and the server, and gives the environment back.
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
@@ -51,8 +54,15 @@ public:
 
 private:
     std::string RunPactl(const std::string& arguments, int* status) const;
+    bool StartPipeWire();
+    bool WaitUntilAnswering(pid_t server, const std::string& log);
 
+    Kind Which;
     TempDir Dir;
+    std::string Home; // the server's home and runtime folder
+    pid_t Bus = -1;   // PipeWire's: a session bus, its own daemon, its session manager
+    pid_t Daemon = -1;
+    pid_t Session = -1;
     std::string Socket;
     std::string Recording;
     pid_t Server = -1;

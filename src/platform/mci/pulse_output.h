@@ -31,9 +31,9 @@ public:
                                    float* out[]);
 
     // The sound the server holds for us: the latency of a command that drops nothing.
-    static constexpr double BufferSeconds = 0.150;
+    static constexpr double BufferSeconds = 0.100;
     // How much the server asks for at a time.
-    static constexpr double RequestSeconds = 0.040;
+    static constexpr double RequestSeconds = 0.025;
     // The longest wait for a server to take the connection and the stream.
     static constexpr std::chrono::milliseconds ConnectTimeout{1500};
 

@@ -101,7 +101,8 @@ double Correlation(const std::vector<float>& a, const std::vector<float>& b, lon
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
-class ThroughSoundServer : public ServiceTest {
+class ThroughSoundServer : public ServiceTest,
+                           public ::testing::WithParamInterface<SoundServer::Kind> {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
@@ -124,10 +125,10 @@ protected:
             timeoutMs);
     }
 
-    SoundServer Server;
+    SoundServer Server{GetParam()};
 };
 
-TEST_F(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSong) {
+TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSong) {
     const std::string smf = Smf::Song(8, 3);
     NoticeRecorder window;
     ASSERT_TRUE(Server.StartRecording());
@@ -176,7 +177,7 @@ TEST_F(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSon
     Service().Close(id);
 }
 
-TEST_F(ThroughSoundServer, TheSleepingOutputLetsGoOfItsStreamAndTheNextPlayTakesItBack) {
+TEST_P(ThroughSoundServer, TheSleepingOutputLetsGoOfItsStreamAndTheNextPlayTakesItBack) {
     Service().SetSleepDelay(300);
     NoticeRecorder window;
     MciDeviceId id = OpenSong("short.mid", Smf::Song(2));
@@ -186,7 +187,8 @@ TEST_F(ThroughSoundServer, TheSleepingOutputLetsGoOfItsStreamAndTheNextPlayTakes
     ASSERT_TRUE(WaitUntil([] { return Service().OutputAsleep(); }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return Server.SinkInputs() == 0; }, 3000))
         << "the stream is gone from the server";
-    EXPECT_TRUE(WaitUntil([&] { return Server.SinkState() == "SUSPENDED"; }, 5000))
+    // PulseAudio's sink suspends after a second; PipeWire's session manager takes five.
+    EXPECT_TRUE(WaitUntil([&] { return Server.SinkState() == "SUSPENDED"; }, 15000))
         << "and the sink could suspend";
 
     ASSERT_TRUE(Server.StartRecording());
@@ -200,7 +202,7 @@ TEST_F(ThroughSoundServer, TheSleepingOutputLetsGoOfItsStreamAndTheNextPlayTakes
     Service().Close(id);
 }
 
-TEST_F(ThroughSoundServer, AServerKilledMidSongStopsItWithAFailureAndOneStartedAgainPlays) {
+TEST_P(ThroughSoundServer, AServerKilledMidSongStopsItWithAFailureAndOneStartedAgainPlays) {
     NoticeRecorder window;
     const MciDeviceId id = OpenSong("long.mid", Smf::Song(200, 3));
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
@@ -243,7 +245,7 @@ TEST_F(ThroughSoundServer, AServerKilledMidSongStopsItWithAFailureAndOneStartedA
     Service().Close(id);
 }
 
-TEST_F(ThroughSoundServer, APlayWithTheServerGoneSaysThereIsNoOutput) {
+TEST_P(ThroughSoundServer, APlayWithTheServerGoneSaysThereIsNoOutput) {
     // Only the sound server is tried: a machine with a sound card would take ALSA next.
     WriteSettings("pulseaudio", "", "");
     Service().Shutdown();
@@ -258,7 +260,7 @@ TEST_F(ThroughSoundServer, APlayWithTheServerGoneSaysThereIsNoOutput) {
     Service().Close(id);
 }
 
-TEST_F(ThroughSoundServer, AServerThatHangsHoldsNoCallAndThePlayGoesOnAfterIt) {
+TEST_P(ThroughSoundServer, AServerThatHangsHoldsNoCallAndThePlayGoesOnAfterIt) {
     NoticeRecorder window;
     const MciDeviceId id = OpenSong("song.mid", Smf::Song(24, 3));
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
@@ -286,5 +288,14 @@ TEST_F(ThroughSoundServer, AServerThatHangsHoldsNoCallAndThePlayGoesOnAfterIt) {
     EXPECT_GT(PeakOf(Server.StopRecording()), 0.01f);
     Service().Close(id);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ThroughSoundServer,
+                         ::testing::Values(SoundServer::Kind::PulseAudio,
+                                           SoundServer::Kind::PipeWire),
+                         [](const ::testing::TestParamInfo<SoundServer::Kind>& kind) {
+                             return kind.param == SoundServer::Kind::PulseAudio
+                                        ? std::string("PulseAudio")
+                                        : std::string("PipeWire");
+                         });
 
 } // namespace
