@@ -121,8 +121,8 @@ TEST_F(PlayerThroughSoundServer, AHangingServerHoldsNoButton) {
     QElapsedTimer frozen;
     frozen.start();
     while (frozen.elapsed() < 3000) {
-        for (int id : {TSonavertDlgClient::IdPause, TSonavertDlgClient::IdPause,
-                       TSonavertDlgClient::IdNext})
+        for (int id :
+             {TSonavertDlgClient::IdPause, TSonavertDlgClient::IdPause, TSonavertDlgClient::IdNext})
             EXPECT_LT(Press(id), 1000) << id << " at " << frozen.elapsed() << " ms";
         WaitUntil([] { return false; }, 300);
     }
