@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -142,6 +143,11 @@ bool SoundServer::StartPipeWire() {
         for (int i = 0; i < 200 && !Exists(busSocket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // The graph at the null sink's rate, as the song's: nothing is resampled on the way.
+    const std::string conf = Home + "/config/pipewire/pipewire.conf.d";
+    std::filesystem::create_directories(conf);
+    WriteBytes(conf + "/rate.conf",
+               "context.properties = { default.clock.rate = " + std::to_string(Rate) + " }\n");
     const std::vector<std::string> env = ServerEnvironment(Home, "unix:path=" + busSocket);
     const auto spawn = [&](const char* program, const std::string& log) {
         std::vector<std::string> args = env;

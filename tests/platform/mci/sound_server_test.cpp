@@ -145,8 +145,9 @@ TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSon
     const std::vector<float> offline = RenderOffline(smf);
     ASSERT_GT(PeakOf(heard), 0.01f) << "the song reached the server";
 
-    // Aligned on the first sound, then window by window to the frame by the best correlation
-    // near it: a busy machine may leave the server a gap (an underrun), which shifts the rest.
+    // Aligned on the first sound, then half a second at a time to the frame by the best
+    // correlation near it: a busy machine may leave the server a gap (an underrun), which
+    // shifts the rest.
     const std::size_t heardStart = FirstSound(heard);
     const std::size_t offlineStart = FirstSound(offline);
     ASSERT_LT(heardStart, heard.size());
@@ -154,8 +155,13 @@ TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSon
     ASSERT_GT(count, static_cast<std::size_t>(3 * SampleRate)) << "the whole song was heard";
     long lag = static_cast<long>(heardStart) - static_cast<long>(offlineStart);
     const std::size_t piece = SampleRate / 2;
-    double weighted = 0, weights = 0;
+    std::vector<double> pieces;
     for (std::size_t from = offlineStart; from + piece <= offlineStart + count; from += piece) {
+        double energy = 0;
+        for (std::size_t i = from; i < from + piece; ++i)
+            energy += offline[i] * offline[i];
+        if (energy < 1e-6)
+            continue; // the silence after the tail says nothing
         double best = -1;
         long bestLag = lag;
         for (long shift = lag - 512; shift <= lag + 2048; ++shift) {
@@ -166,13 +172,12 @@ TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSon
             }
         }
         lag = bestLag;
-        double energy = 0;
-        for (std::size_t i = from; i < from + piece; ++i)
-            energy += offline[i] * offline[i];
-        weighted += best * energy;
-        weights += energy;
+        pieces.push_back(best);
     }
-    const double best = weights > 0 ? weighted / weights : 0;
+    ASSERT_GE(pieces.size(), 6u);
+    // The median piece: one that a busy machine broke (an underrun) does not decide.
+    std::sort(pieces.begin(), pieces.end());
+    const double best = pieces[pieces.size() / 2];
     EXPECT_GE(best, 0.95) << "heard as rendered offline";
     Service().Close(id);
 }
