@@ -8,6 +8,9 @@
 // First of all, the first Play of a fresh process (this program run again), with the output
 // made ready ahead and without.
 //
+// The ratios are to `fluidsynth -F` rendering the slice itself (the same sound); the whole
+// song's rendering is printed beside.
+//
 //   bench_realtime [TURNS] [SLICE_SECONDS]
 #include "bench_support.h"
 #include "null_output.h"
@@ -210,11 +213,16 @@ int main(int argc, char** argv) {
     for (const int minutes : {1, 10, 30}) {
         const std::string song = Folder + "/band" + std::to_string(minutes) + ".mid";
         Bench::WriteFile(song, Bench::BandSong(minutes * 60));
-        std::vector<double> pulse, file, render, peer, toRender, toPeer, fileToRender;
+        // The slice alone, rendered flat out: the same sound as the real-time runs play (the
+        // band repeats a pattern from its start).
+        const std::string prefix = Folder + "/prefix.mid";
+        Bench::WriteFile(prefix, Bench::BandSong(slice));
+        std::vector<double> pulse, file, render, sliceRender, peer, toRender, toPeer, fileToRender;
         for (int turn = 0; turn < turns; ++turn) {
             Settings("", "");
             const double p = OurCost(song, slice);
             const double r = RenderCost(song, tiny);
+            const double sr = RenderCost(prefix, tiny);
             Settings("file", Folder + "/out.raw");
             const double f = OurCost(song, slice);
             Service().Shutdown();
@@ -222,17 +230,19 @@ int main(int argc, char** argv) {
             pulse.push_back(p);
             file.push_back(f);
             render.push_back(r);
+            sliceRender.push_back(sr);
             peer.push_back(q);
-            toRender.push_back(p / r);
-            fileToRender.push_back(f / r);
+            toRender.push_back(p / sr);
+            fileToRender.push_back(f / sr);
             toPeer.push_back(p / q);
         }
-        std::printf("  %2d min: ours via the server %s, ours to a file %s, fluidsynth -F %s, "
-                    "fluidsynth -a pulseaudio %s\n",
+        std::printf("  %2d min: ours via the server %s, ours to a file %s, fluidsynth -F the "
+                    "whole song %s, the slice %s, fluidsynth -a pulseaudio %s\n",
                     minutes, Bench::Spread(pulse, "%.4f").c_str(),
                     Bench::Spread(file, "%.4f").c_str(), Bench::Spread(render, "%.4f").c_str(),
+                    Bench::Spread(sliceRender, "%.4f").c_str(),
                     Bench::Spread(peer, "%.4f").c_str());
-        std::printf("          server/-F %s, file/-F %s, server/fluidsynth-pulse %s\n",
+        std::printf("          server/-F slice %s, file/-F slice %s, server/fluidsynth-pulse %s\n",
                     Bench::Spread(toRender, "%.3f").c_str(),
                     Bench::Spread(fileToRender, "%.3f").c_str(),
                     Bench::Spread(toPeer, "%.3f").c_str());
