@@ -151,7 +151,7 @@ void FluidEngine::Sleep() {
         File->Suspend();
     // The stream leaves the server, which may then suspend its sink.
     SoundServer.reset();
-    Sleeping = Running;
+    Sleeping = Running.load();
     Running = false;
 }
 

@@ -51,12 +51,12 @@ public:
     // On an error detail names the SoundFont places searched or the file that failed.
     // After Sleep it starts the audio driver again, the one that opened before first.
     MciError Start(const SequencerSettings& settings, std::string& detail);
-    bool Started() const { return Running; }
+    bool Started() const { return Running.load(); }
     // Stops the audio driver and lets the sound device go; the synthesiser keeps its
     // SoundFont and its state, and Start brings the output back. Nothing renders meanwhile,
     // so the caller makes sure nothing plays and the output is quiet (QuietFrames).
     void Sleep();
-    bool Asleep() const { return Sleeping; }
+    bool Asleep() const { return Sleeping.load(); }
     // The synthesiser's frames per second.
     double SampleRate() const;
     // How many frames the output has rendered since it last carried a sound.
@@ -122,8 +122,10 @@ private:
     bool SoundFontLoaded = false;
     int Loads = 0;
     std::string DriverName;
-    bool Running = false;                   // the audio driver (or our file output) is rendering
-    bool Sleeping = false;                  // stopped by Sleep, not yet started again
+    // Atomic: the engine may be started on a thread of its own (PrepareOutput) while the UI
+    // thread looks at these two.
+    std::atomic<bool> Running{false};       // the audio driver (or our file output) is rendering
+    std::atomic<bool> Sleeping{false};      // stopped by Sleep, not yet started again
     std::atomic<std::int64_t> Frames{0};    // rendered since the engine was made
     std::atomic<std::int64_t> LastSound{0}; // Frames at the end of the last block with sound
     std::mutex RenderLock;

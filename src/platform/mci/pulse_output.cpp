@@ -96,12 +96,10 @@ bool PulseOutput::Connect(const std::string& sink) {
                     WaitFor([&] { return pa.stream_get_state(Stream) == PA_STREAM_READY; },
                             [&] { return !PA_STREAM_IS_GOOD(pa.stream_get_state(Stream)); });
     }
+    // Not connected: the destructor frees what was made, and no loss is told.
+    Closing = !connected;
     pa.threaded_mainloop_unlock(Loop);
-    if (!connected) {
-        Closing = true; // the destructor frees what was made, and tells no loss
-        return false;
-    }
-    return true;
+    return connected;
 }
 
 PulseOutput::~PulseOutput() {
