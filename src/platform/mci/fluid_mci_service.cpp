@@ -36,10 +36,7 @@ FluidMciService::FluidMciService(std::string settingsKeyPath)
     // A song's end is told through the relay: the player may not start another.
     Relay.SetDelivered([this] { ArmSleep(); });
     // Told on the sound server's thread; acted on on the UI thread.
-    Sound.SetOutputLostHandler([this] {
-        QMetaObject::invokeMethod(
-            &SleepTimer, [this] { LoseOutput(); }, Qt::QueuedConnection);
-    });
+    Sound.SetOutputLostHandler([this] { Lost.Post(); });
 }
 
 FluidMciService::~FluidMciService() {
@@ -63,12 +60,13 @@ void FluidMciService::PrepareOutput() {
         return;
     // The settings are read here, on the UI thread, as at any start.
     Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
+    PreparationDone.Arm();
+    Lost.Arm();
     Preparing = std::thread([this, settings = *Settings] {
         std::string detail;
         // What fails is tried again, and told, at the first song.
         Sound.Start(settings, detail);
-        QMetaObject::invokeMethod(
-            &SleepTimer, [this] { FinishPreparing(); }, Qt::QueuedConnection);
+        PreparationDone.Post();
     });
 }
 
@@ -88,6 +86,7 @@ MciError FluidMciService::StartEngine() {
     if (Sound.Started())
         return MCIERR_NONE;
     ErrorDetail.clear();
+    Lost.Arm();
     if (!Sound.Asleep())
         Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
     return Sound.Start(*Settings, ErrorDetail);

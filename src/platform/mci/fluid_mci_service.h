@@ -19,6 +19,7 @@
 #include "platform/mci/notice_relay.h"
 #include "platform/mci/sequencer_settings.h"
 #include "platform/mci/smf_check.h"
+#include "platform/mci/ui_wake.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -128,4 +129,7 @@ private:
     QTimer SleepTimer;
     // Starts the engine for PrepareOutput; while it runs nothing else touches Sound.
     std::thread Preparing;
+    UiWake PreparationDone{[this] { FinishPreparing(); }};
+    // Armed before every start of the engine: the sound server's thread tells a loss by it.
+    UiWake Lost{[this] { LoseOutput(); }};
 };
