@@ -265,6 +265,10 @@ void MediaControls::Handle(const QDBusMessage& message) {
     const QString interface = message.interface();
     const QString member = message.member();
     if (interface == PropertiesInterface) {
+        // A read behind a burst of commands sees the player where the burst left it: the
+        // burst is carried out first, as one, so the answer still comes at once.
+        if (!Queued.empty())
+            RunQueuedCommands();
         HandleProperties(message);
         return;
     }

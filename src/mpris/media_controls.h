@@ -40,8 +40,8 @@ private:
     bool RunPlayerMethod(const QDBusMessage& message);
     // Transport commands wait for the calls that came with them, and a burst is carried out
     // as the buttons pressed as often would end, but at the cost of one: Next and Previous by
-    // their count, PlayPause by its count's turns, the others once. A call waiting behind
-    // them (a property read) is answered at once.
+    // their count, PlayPause by its count's turns, the others once. A property read waiting
+    // behind them has them carried out first, and is answered at once after.
     void QueueCommand(const QString& member);
     void RunQueuedCommands();
     void Watch(int change);

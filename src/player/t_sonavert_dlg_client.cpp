@@ -7,6 +7,7 @@
 #include "platform/text/display_text.h"
 #include "platform/text/max_path.h"
 #include "platform/text/utf8.h"
+#include "platform/window/first_paint.h"
 #include "platform/window/message_box.h"
 #include "player/paint/display_painting.h"
 #include "playlist/t_play_list_dialog.h"
@@ -91,6 +92,9 @@ void TSonavertDlgClient::SetupWindow() {
     SetButtons(true, false);
     Display.SetDisplayText(Texts::VersionText);
     Order.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    // The synthesiser, its SoundFont and the sound output are made ready once the window is on
+    // the screen, so that neither the first paint nor the first Play waits for them.
+    AfterFirstPaint(GetHandle(), [this] { Midi->PrepareOutput(); });
     if (App && App->AutoStart) {
         // A window that starts hidden or minimised is not painted: it plays right away.
         const bool painted = App->nCmdShow != SW_HIDE && App->nCmdShow != SW_SHOWMINNOACTIVE;
@@ -349,6 +353,13 @@ void TSonavertDlgClient::SetDisplayBkColor(TColor color) {
 void TSonavertDlgClient::EvMciNotify(unsigned code, std::uint32_t) {
     if (!Midi->IsOpen)
         return; // about a device that Stop, Next or Prev closed already
+    if (code == MCI_NOTIFY_FAILURE) {
+        // The song cannot go on (the sound server went away): playing stops, and says why.
+        const MciError error = Midi->PlayError();
+        CmStop();
+        Midi->ShowPlayError(error);
+        return;
+    }
     if (code != MCI_NOTIFY_SUCCESSFUL)
         return;
     Display.SetDisplayText(Texts::Working);

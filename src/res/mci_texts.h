@@ -13,6 +13,8 @@ inline constexpr char PathTooLong[] = "ファイルのパスが長すぎます�
 inline constexpr char NoSoundFont[] = "SoundFont がありません。探した場所: ";
 inline constexpr char SoundFontUnloadable[] = "SoundFont を読み込めません: ";
 inline constexpr char NoAudioOutput[] = "音声を出力できません。オーディオ出力を開けませんでした。";
+inline constexpr char OutputLost[] =
+    "音声を出力できません。サウンドサーバーとの接続が切れたため、演奏を止めました。";
 inline constexpr char UnknownDeviceType[] = "この種類のデバイスはありません。";
 inline constexpr char InvalidDeviceId[] = "デバイスが開かれていません。";
 inline constexpr char Failure[] = "シーケンサーで再生できませんでした。";

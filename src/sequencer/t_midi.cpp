@@ -27,6 +27,18 @@ void TMIDI::ShowError(MciError error, const char* caption) {
     Notices.Add(text, caption ? caption : "", true);
 }
 
+void TMIDI::PrepareOutput() {
+    Service().PrepareOutput();
+}
+
+MciError TMIDI::PlayError() const {
+    return Service().PlayError(DeviceId);
+}
+
+void TMIDI::ShowPlayError(MciError error) {
+    ShowError(error, FileName.get());
+}
+
 MciError TMIDI::OpenAndPlay(QWidget* window, const char* file) {
     MciService& service = Service();
     MciDeviceId opened = 0;

@@ -56,6 +56,15 @@ public:
     // them once the song that plays has started.
     void HoldNotices() { Notices.Hold(); }
     void ShowNotices() { Notices.Show(); }
+
+    // Has the service make ready what the first song needs, on a thread of its own.
+    void PrepareOutput();
+
+    // After a failure notice, while the song is open: why its play failed.
+    MciError PlayError() const;
+    // That reason's text in a warning box captioned with the song's path.
+    void ShowPlayError(MciError error);
+
     // The open song's length and how far it has played, in microseconds (the point holds
     // while paused). False, times left alone, with no song open or none the service can time.
     bool GetTimes(MciSongTimes& times) const;

@@ -64,6 +64,21 @@ TEST_F(PlayerTest, AfterSetUpTheVersionShowsAndOnlyPlayMayStart) {
     EXPECT_TRUE(Started().empty());
 }
 
+TEST_F(PlayerTest, OnceTheWindowIsPaintedTheSoundIsMadeReadyOnce) {
+    MakeList(2);
+    Start();
+    EXPECT_EQ(Service.Preparations, 0) << "not before the first paint";
+    QElapsedTimer timer;
+    timer.start();
+    while (Service.Preparations == 0 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Service.Preparations, 1);
+    Player().GetHandle()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Service.Preparations, 1) << "once";
+    EXPECT_TRUE(Started().empty()) << "no song for it";
+}
+
 TEST_F(PlayerTest, AnUntitledListsCaptionStartsWithTheBlank) {
     MakeList(1);
     {

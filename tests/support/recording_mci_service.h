@@ -89,6 +89,9 @@ public:
         Calls.push_back("midiOutClose " + std::to_string(handle));
         return MCIERR_NONE;
     }
+    // Counted, not among the calls: it changes nothing the player sees.
+    void PrepareOutput() override { ++Preparations; }
+    int Preparations = 0;
 
     // The calls since the last Take, which are then forgotten.
     std::vector<std::string> Take() { return std::exchange(Calls, {}); }

@@ -16,6 +16,10 @@ public:
     using RenderFunction = int (*)(void* data, int len, int nfx, float* fx[], int nout,
                                    float* out[]);
 
+    // Frames rendered and written at a time: 23 ms at 44.1 kHz, which is as long as a command
+    // waits to be heard, and 43 wake-ups a second.
+    static constexpr int BlockFrames = 1024;
+
     // Creates path (a WAV file when the name ends in ".wav", else raw 16-bit little-endian
     // stereo) and starts rendering into it; null when the file cannot be made.
     static std::unique_ptr<FileOutput> Open(const std::string& path, int sampleRate, int periodSize,

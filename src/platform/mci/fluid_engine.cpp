@@ -144,7 +144,9 @@ void FluidEngine::Sleep() {
     Driver = nullptr;
     if (File)
         File->Suspend();
-    Sleeping = Running;
+    // The stream leaves the server, which may then suspend its sink.
+    SoundServer.reset();
+    Sleeping = Running.load();
     Running = false;
 }
 
@@ -194,6 +196,8 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
 }
 
 bool FluidEngine::TryDriver(const std::string& name, const std::string& device) {
+    if (name == "pulseaudio")
+        return OpenSoundServer(device);
     if (name == "file") {
         char* defaultName = nullptr;
         std::string path = device;
@@ -203,10 +207,9 @@ bool FluidEngine::TryDriver(const std::string& name, const std::string& device) 
             path = defaultName;
         Fluid().free(defaultName);
         double rate = 44100;
-        int period = 64;
         Fluid().settings_getnum(Settings, "synth.sample-rate", &rate);
-        Fluid().settings_getint(Settings, "audio.period-size", &period);
-        File = FileOutput::Open(path, static_cast<int>(rate), period, &FluidEngine::Render, this);
+        File = FileOutput::Open(path, static_cast<int>(rate), FileOutput::BlockFrames,
+                                &FluidEngine::Render, this);
         if (!File)
             return false;
         DriverName = name;
@@ -223,11 +226,46 @@ bool FluidEngine::TryDriver(const std::string& name, const std::string& device) 
         // real-time priority that can starve the rest of the machine.
         Fluid().settings_setint(Settings, "audio.realtime-prio", device == "null" ? 0 : 60);
     }
+    // A sound card's buffer of 1024 frames (23 ms, what a command waits at most) in four
+    // periods: a wake-up every 256 frames, not FluidSynth's 64.
+    Fluid().settings_setint(Settings, "audio.period-size", AlsaPeriodFrames);
+    Fluid().settings_setint(Settings, "audio.periods", AlsaPeriods);
     Driver = Fluid().new_audio_driver2(Settings, &FluidEngine::Render, this);
     if (Driver == nullptr)
         return false;
     DriverName = name;
     return true;
+}
+
+bool FluidEngine::OpenSoundServer(const std::string& sink) {
+    SoundServer =
+        PulseOutput::Open(sink, static_cast<int>(SampleRate()), &FluidEngine::Render, this, [this] {
+            if (LostHandler)
+                LostHandler();
+        });
+    if (!SoundServer)
+        return false;
+    DriverName = "pulseaudio";
+    return true;
+}
+
+void FluidEngine::LoseOutput() {
+    if (!OutputLost())
+        return;
+    Sleep();
+}
+
+void FluidEngine::DropAhead() {
+    if (SoundServer)
+        SoundServer->DropAhead();
+}
+
+int FluidEngine::AheadFrames() const {
+    if (SoundServer)
+        return SoundServer->BufferFrames();
+    if (File)
+        return FileOutput::BlockFrames;
+    return Driver != nullptr ? AlsaPeriodFrames * AlsaPeriods : 0;
 }
 
 int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out[]) {
@@ -274,6 +312,7 @@ void FluidEngine::Shutdown() {
         Fluid().delete_audio_driver(Driver);
     Driver = nullptr;
     File.reset();
+    SoundServer.reset();
     Running = false;
     Sleeping = false;
     if (Synth != nullptr)

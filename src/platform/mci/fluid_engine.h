@@ -9,6 +9,7 @@
 
 #include "platform/mci/file_output.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/pulse_output.h"
 #include "platform/mci/sequencer_settings.h"
 
 #include <fluidsynth.h>
@@ -50,12 +51,12 @@ public:
     // On an error detail names the SoundFont places searched or the file that failed.
     // After Sleep it starts the audio driver again, the one that opened before first.
     MciError Start(const SequencerSettings& settings, std::string& detail);
-    bool Started() const { return Running; }
+    bool Started() const { return Running.load(); }
     // Stops the audio driver and lets the sound device go; the synthesiser keeps its
     // SoundFont and its state, and Start brings the output back. Nothing renders meanwhile,
     // so the caller makes sure nothing plays and the output is quiet (QuietFrames).
     void Sleep();
-    bool Asleep() const { return Sleeping; }
+    bool Asleep() const { return Sleeping.load(); }
     // The synthesiser's frames per second.
     double SampleRate() const;
     // How many frames the output has rendered since it last carried a sound.
@@ -79,6 +80,19 @@ public:
     // The audio driver that opened, empty before.
     const std::string& AudioDriverName() const { return DriverName; }
 
+    // Called once, on the sound server's thread, when the sound server the output plays
+    // through goes away; the UI thread then calls LoseOutput.
+    void SetOutputLostHandler(std::function<void()> handler) { LostHandler = std::move(handler); }
+    // UI thread, after the output was lost: lets it go as Sleep does, so that the next Start
+    // opens it again (the server may be back by then).
+    void LoseOutput();
+    bool OutputLost() const { return SoundServer && SoundServer->Lost(); }
+    // Drops the sound that was rendered but is not yet heard, where the output holds any (a
+    // sound server's stream), so that a command is heard at once. Not holding RenderLock.
+    void DropAhead();
+    // How many frames the output holds rendered ahead of what is heard, at most.
+    int AheadFrames() const;
+
     // For tests and measures: an observer of the output (none when empty). Waits for a call
     // under way to end before it answers.
     void SetRenderObserver(RenderObserver observer);
@@ -89,21 +103,29 @@ public:
     static std::string LastLogMessage();
 
 private:
+    static constexpr int AlsaPeriodFrames = 256;
+    static constexpr int AlsaPeriods = 4;
+
     MciError LoadSoundFont(const SequencerSettings& settings, std::string& detail);
     MciError OpenDriver(const SequencerSettings& settings);
     bool TryDriver(const std::string& name, const std::string& device);
+    bool OpenSoundServer(const std::string& sink);
     static int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
 
     RenderClient* Client;
     fluid_settings_t* Settings = nullptr;
     fluid_synth_t* Synth = nullptr;
     fluid_audio_driver_t* Driver = nullptr;
-    std::unique_ptr<FileOutput> File; // the "file" driver, ours
+    std::unique_ptr<FileOutput> File;         // the "file" driver, ours
+    std::unique_ptr<PulseOutput> SoundServer; // the "pulseaudio" driver, ours
+    std::function<void()> LostHandler;
     bool SoundFontLoaded = false;
     int Loads = 0;
     std::string DriverName;
-    bool Running = false;                   // the audio driver (or our file output) is rendering
-    bool Sleeping = false;                  // stopped by Sleep, not yet started again
+    // Atomic: the engine may be started on a thread of its own (PrepareOutput) while the UI
+    // thread looks at these two.
+    std::atomic<bool> Running{false};       // the audio driver (or our file output) is rendering
+    std::atomic<bool> Sleeping{false};      // stopped by Sleep, not yet started again
     std::atomic<std::int64_t> Frames{0};    // rendered since the engine was made
     std::atomic<std::int64_t> LastSound{0}; // Frames at the end of the last block with sound
     std::mutex RenderLock;

@@ -35,6 +35,8 @@ FluidMciService::FluidMciService(std::string settingsKeyPath)
     SleepTimer.callOnTimeout([this] { SleepIfIdle(); });
     // A song's end is told through the relay: the player may not start another.
     Relay.SetDelivered([this] { ArmSleep(); });
+    // Told on the sound server's thread; acted on on the UI thread.
+    Sound.SetOutputLostHandler([this] { Lost.Post(); });
 }
 
 FluidMciService::~FluidMciService() {
@@ -52,10 +54,39 @@ FluidMciService& FluidMciService::Instance() {
     return *instance;
 }
 
+void FluidMciService::PrepareOutput() {
+    FinishPreparing();
+    if (Sound.Started() || Sound.Asleep())
+        return;
+    // The settings are read here, on the UI thread, as at any start.
+    Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
+    PreparationDone.Arm();
+    Lost.Arm();
+    Preparing = std::thread([this, settings = *Settings] {
+        std::string detail;
+        // What fails is tried again, and told, at the first song.
+        Sound.Start(settings, detail);
+        PreparationDone.Post();
+    });
+}
+
+void FluidMciService::FinishPreparing() {
+    if (!Preparing.joinable())
+        return;
+    Preparing.join();
+    // Made ready for a song that may never come: the output sleeps again if none does.
+    ArmSleep();
+}
+
 MciError FluidMciService::StartEngine() {
+    FinishPreparing();
+    // A server gone since, its notice not yet handled: the output is opened afresh.
+    if (Sound.OutputLost())
+        LoseOutput();
     if (Sound.Started())
         return MCIERR_NONE;
     ErrorDetail.clear();
+    Lost.Arm();
     if (!Sound.Asleep())
         Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
     return Sound.Start(*Settings, ErrorDetail);
@@ -84,6 +115,29 @@ void FluidMciService::SleepIfIdle() {
         return;
     }
     Sound.Sleep();
+}
+
+void FluidMciService::LoseOutput() {
+    if (!Sound.OutputLost())
+        return;
+    {
+        const auto lock = Sound.LockRender();
+        for (auto& entry : Songs) {
+            Song& song = *entry.second;
+            if (song.PendingSerial.load() == 0)
+                continue;
+            song.Failure = MCIERR_OUTPUT_LOST;
+            EndPendingPlay(song, MCI_NOTIFY_FAILURE);
+            Silence(song);
+        }
+    }
+    SleepTimer.stop();
+    Sound.LoseOutput();
+}
+
+MciError FluidMciService::PlayError(MciDeviceId deviceId) {
+    const Song* song = Find(deviceId);
+    return song != nullptr ? song->Failure : MCIERR_INVALID_DEVICE_ID;
 }
 
 FluidMciService::Song* FluidMciService::Find(MciDeviceId deviceId) const {
@@ -146,11 +200,17 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
         return started;
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
-    const auto lock = Sound.LockRender();
-    EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
-    Fluid().player_play(song->Player);
-    SleepTimer.stop();
-    song->PendingSerial.store(serial);
+    {
+        const auto lock = Sound.LockRender();
+        EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
+        Fluid().player_play(song->Player);
+        SleepTimer.stop();
+        song->Failure = MCIERR_FAILURE;
+        song->PendingSerial.store(serial);
+    }
+    // Heard at once, unless what waits to be heard is still the song before's last sound.
+    if (Sound.QuietFrames() >= Sound.AheadFrames())
+        Sound.DropAhead();
     return MCIERR_NONE;
 }
 
@@ -163,6 +223,7 @@ MciError FluidMciService::Pause(MciDeviceId deviceId) {
         EndPendingPlay(*song, MCI_NOTIFY_ABORTED);
         Silence(*song);
     }
+    Sound.DropAhead();
     ArmSleep();
     return MCIERR_NONE;
 }
@@ -172,6 +233,9 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
     if (found == Songs.end())
         return MCIERR_INVALID_DEVICE_ID;
     std::unique_ptr<Song> song;
+    // Stopped while it played (Stop, Next): heard at once. A song that ended keeps its last
+    // sound's tail.
+    const bool playing = found->second->PendingSerial.load() != 0;
     {
         const auto lock = Sound.LockRender();
         EndPendingPlay(*found->second, MCI_NOTIFY_ABORTED);
@@ -181,6 +245,8 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         song = std::move(found->second);
         Songs.erase(found);
     }
+    if (playing)
+        Sound.DropAhead();
     ArmSleep();
     return MCIERR_NONE;
 }
@@ -237,6 +303,7 @@ MciError FluidMciService::OpenMidiOutput(MidiOutHandle& handle) {
 }
 
 MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
+    FinishPreparing();
     if (Outputs.count(handle) == 0 || !Sound.Started())
         return MCIERR_INVALID_DEVICE_ID;
     const auto lock = Sound.LockRender();
@@ -263,6 +330,7 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
 
 MciError FluidMciService::SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
                                               std::size_t length) {
+    FinishPreparing();
     if (Outputs.count(handle) == 0 || !Sound.Started())
         return MCIERR_INVALID_DEVICE_ID;
     if (message == nullptr || length < 3 || length > MaxSysExLength ||
@@ -316,6 +384,7 @@ void FluidMciService::Rendered() {
 }
 
 void FluidMciService::Shutdown() {
+    FinishPreparing();
     {
         const auto lock = Sound.LockRender();
         for (auto& entry : Songs) {

@@ -19,6 +19,7 @@
 #include "platform/mci/notice_relay.h"
 #include "platform/mci/sequencer_settings.h"
 #include "platform/mci/smf_check.h"
+#include "platform/mci/ui_wake.h"
 
 #include <QTimer>
 
@@ -28,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 class FluidMciService final : public MciService, private FluidEngine::RenderClient {
 public:
@@ -46,6 +48,8 @@ public:
     MciError Close(MciDeviceId deviceId) override;
     MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) override;
     bool GetErrorText(MciError error, char* text, unsigned length) override;
+    MciError PlayError(MciDeviceId deviceId) override;
+    void PrepareOutput() override;
     MciError OpenMidiOutput(MidiOutHandle& handle) override;
     MciError ResetMidiOutput(MidiOutHandle handle) override;
     MciError SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
@@ -79,10 +83,13 @@ private:
         // The song's last tick, from its bytes at open: the player's own count walks every
         // event of the song, too slow for the tick callback.
         int TotalTicks = 0;
-        SmfCheck::TempoMap Tempo; // from the bytes at open, for the song's times
+        SmfCheck::TempoMap Tempo;          // from the bytes at open, for the song's times
+        MciError Failure = MCIERR_FAILURE; // why the last failure notice was sent
     };
 
     MciError StartEngine();
+    // UI thread: waits for the preparation's thread, if one runs, and takes the engine back.
+    void FinishPreparing();
     Song* Find(MciDeviceId deviceId) const;
     // Ends the song's pending play, if any, with code; called holding RenderLock.
     void EndPendingPlay(Song& song, unsigned code);
@@ -95,6 +102,9 @@ private:
     // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
     void ArmSleep();
     void SleepIfIdle();
+    // UI thread: the sound server went away. Every song playing stops where it was, with a
+    // failure notice, and the output is let go; the next play opens it again.
+    void LoseOutput();
 
     std::string KeyPath;
     FluidEngine Sound;
@@ -115,4 +125,9 @@ private:
     std::unique_ptr<SequencerSettings> Settings;
     int SleepDelay = 3000;
     QTimer SleepTimer;
+    // Starts the engine for PrepareOutput; while it runs nothing else touches Sound.
+    std::thread Preparing;
+    UiWake PreparationDone{[this] { FinishPreparing(); }};
+    // Armed before every start of the engine: the sound server's thread tells a loss by it.
+    UiWake Lost{[this] { LoseOutput(); }};
 };

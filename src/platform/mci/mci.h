@@ -31,6 +31,8 @@ inline constexpr MciError MCIERR_UNKNOWN_DEVICE_TYPE = MCIERR_BASE + 8;
 inline constexpr MciError MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 9;
 inline constexpr MciError MCIERR_FAILURE = MCIERR_BASE + 10;
 inline constexpr MciError MCIERR_BAD_SOUNDFONT = MCIERR_BASE + 11;
+// The sound server that the song played through went away while it played.
+inline constexpr MciError MCIERR_OUTPUT_LOST = MCIERR_BASE + 12;
 
 // The longest error text, in bytes with its terminating NUL, that callers ask for.
 inline constexpr unsigned MciErrorTextLength = 255;

@@ -26,6 +26,8 @@ const char* TextOf(MciError error) {
         return MciTexts::SoundFontUnloadable;
     case MCIERR_NO_AUDIO_OUTPUT:
         return MciTexts::NoAudioOutput;
+    case MCIERR_OUTPUT_LOST:
+        return MciTexts::OutputLost;
     case MCIERR_UNKNOWN_DEVICE_TYPE:
         return MciTexts::UnknownDeviceType;
     case MCIERR_INVALID_DEVICE_ID:

@@ -39,6 +39,15 @@ public:
     // cut between characters. False, with a general text, for a code the service does not know.
     virtual bool GetErrorText(MciError error, char* text, unsigned length) = 0;
 
+    // Makes ready, without keeping the caller waiting, what the first song needs (the
+    // synthesiser, its SoundFont, the audio output), so that the first Play is as quick as
+    // every later one. A call that needs them meanwhile waits for them.
+    virtual void PrepareOutput() {}
+
+    // Why the device's last play ended with a failure notice: MCIERR_OUTPUT_LOST when the
+    // sound server went away, MCIERR_FAILURE for anything else.
+    virtual MciError PlayError(MciDeviceId) { return MCIERR_FAILURE; }
+
     // The MIDI output that stands for the system's MIDI mapper.
     virtual MciError OpenMidiOutput(MidiOutHandle& handle) = 0;
     // Turns off every note on all 16 channels and releases the sustain pedal. With no song

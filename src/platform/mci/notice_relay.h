@@ -1,17 +1,16 @@
 // Carries completion notices to their windows on the UI thread. A notice may be raised on
 // the audio thread, where no window may be touched, nor any of Qt's own structures: it is
-// queued here, under a lock of ours, and the audio thread only wakes the UI thread through an
-// event counter of the kernel's (an eventfd), which the UI thread watches; from there the
-// queue is delivered as MciNotifyEvents, but only to windows that still exist. Nothing of
-// Qt's is touched from the audio thread, so nothing crosses between the threads but what our
-// lock guards (Qt's own locks, around its event queues, are invisible to a race detector).
+// queued here, under a lock of ours, and the audio thread only wakes the UI thread (UiWake);
+// from there the queue is delivered as MciNotifyEvents, but only to windows that still exist.
+// Nothing of Qt's is touched from the audio thread, so nothing crosses between the threads but
+// what our lock guards.
 #pragma once
 
 #include "platform/mci/mci.h"
+#include "platform/mci/ui_wake.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSocketNotifier>
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +49,6 @@ private:
     std::unordered_map<std::uint64_t, Play> Plays; // UI thread only
     std::function<void()> Delivered;
     std::mutex QueueLock;
-    std::vector<Notice> Queue;              // guarded by QueueLock
-    int WakeCounter = -1;                   // the eventfd Post counts up
-    std::unique_ptr<QSocketNotifier> Woken; // on the UI thread, made with the first Expect
+    std::vector<Notice> Queue; // guarded by QueueLock
+    UiWake Woken{[this] { DeliverQueued(); }};
 };

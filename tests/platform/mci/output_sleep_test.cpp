@@ -166,3 +166,36 @@ TEST_F(OutputSleep, TheFileOutputStopsWritingAndGoesOnInTheSameFile) {
 }
 
 } // namespace
+
+TEST_F(OutputSleep, AnOutputPreparedAheadServesTheFirstSongAndSleepsWhenNoneComes) {
+    for (bool songAtOnce : {true, false}) {
+        SCOPED_TRACE(songAtOnce);
+        SetUp();
+        Service().PrepareOutput();
+        NoticeRecorder window;
+        if (!songAtOnce) {
+            // Made ready for a song that does not come: the output goes back to sleep.
+            ASSERT_TRUE(WaitUntilAsleep());
+            EXPECT_EQ(Service().Engine().AudioDriverName(), "alsa");
+        }
+        // A song meanwhile waits for what is being made, and finds it made once.
+        const MciDeviceId id = OpenSong("song.mid", Smf::Song(2));
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(Service().Engine().SoundFontLoads(), 1);
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        ASSERT_TRUE(window.WaitForNotices(1));
+        EXPECT_EQ(window.Notices[0].Code, MCI_NOTIFY_SUCCESSFUL);
+        Service().Close(id);
+    }
+}
+
+TEST_F(OutputSleep, APreparationThatFailsIsToldAtTheFirstSong) {
+    WriteSettings("alsa", "null", Dir.File("missing.sf2"));
+    Service().PrepareOutput();
+    MciDeviceId id = 0;
+    EXPECT_EQ(Service().Open("sequencer", WriteSong("song.mid", Smf::Song(2)).c_str(), id),
+              MCIERR_NO_SOUNDFONT);
+    char text[MciErrorTextLength] = {};
+    Service().GetErrorText(MCIERR_NO_SOUNDFONT, text, sizeof text);
+    EXPECT_NE(std::string(text).find("missing.sf2"), std::string::npos) << text;
+}

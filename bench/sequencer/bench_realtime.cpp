@@ -1,0 +1,255 @@
+// What playing in real time costs, against rendering the same song flat out: the sequencer
+// service playing through a sound server of the bench's own (PulseAudio, null sink) and into
+// the real-time file output, against `fluidsynth -F` rendering the whole song and
+// `fluidsynth -a pulseaudio` playing it to the same server, in turns, on songs of 1, 10 and
+// 30 minutes. Real-time runs play a slice of the song from its start (Slice seconds); the
+// command-line runs have their start taken off (a run on a tiny song, or a shorter run).
+//
+// First of all, the first Play of a fresh process (this program run again), with the output
+// made ready ahead and without.
+//
+// The ratios are to `fluidsynth -F` rendering the slice itself (the same sound); the whole
+// song's rendering is printed beside.
+//
+//   bench_realtime [TURNS] [SLICE_SECONDS]
+#include "bench_support.h"
+#include "null_output.h"
+#include "sound_server.h"
+
+#include "platform/mci/fluid_mci_service.h"
+#include "platform/registry/registry_key.h"
+
+#include "notice_recorder.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Folder;
+
+FluidMciService& Service() {
+    return FluidMciService::Instance();
+}
+
+void Settings(const std::string& driver, const std::string& device) {
+    RegistryKey key;
+    key.Open(SequencerSettingsKeyPath);
+    key.WriteText("AudioDriver", driver);
+    key.WriteText("AudioDevice", device);
+    key.WriteText("SoundFont", Bench::SoundFont);
+    key.Close();
+    Service().Shutdown();
+}
+
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Ours: the whole process's CPU per second while the song plays, its open done before.
+double OurCost(const std::string& song, int slice) {
+    MciDeviceId id = 0;
+    if (Service().Open("sequencer", song.c_str(), id) != MCIERR_NONE) {
+        std::fprintf(stderr, "cannot open %s\n", song.c_str());
+        std::exit(1);
+    }
+    NoticeRecorder window;
+    Idle(200);
+    const double cpu = Bench::ProcessCpu();
+    const double start = Bench::Now();
+    Service().Play(id, &window);
+    Idle(slice * 1000);
+    const double used = Bench::ProcessCpu() - cpu;
+    const double seconds = Bench::Now() - start;
+    Service().Close(id);
+    return used / seconds;
+}
+
+// fluidsynth -F: CPU per audio second of the whole song, its start taken off.
+double RenderCost(const std::string& song, const std::string& tiny) {
+    const auto run = [&](const std::string& file, double& cpu, double& seconds) {
+        const std::string out = Folder + "/out.wav";
+        const Bench::ChildResult child = Bench::RunChild(
+            {"fluidsynth", "-ni", "-q", "-r", "44100", "-F", out, Bench::SoundFont, file});
+        cpu = child.CpuSeconds;
+        seconds = static_cast<double>(Bench::FileSize(out) - 44) / 4 / Bench::SampleRate;
+        return child.Ok;
+    };
+    double songCpu = 0, songSeconds = 0, tinyCpu = 0, tinySeconds = 0;
+    if (!run(song, songCpu, songSeconds) || !run(tiny, tinyCpu, tinySeconds))
+        return -1;
+    return (songCpu - tinyCpu) / (songSeconds - tinySeconds);
+}
+
+// fluidsynth -a pulseaudio for slice seconds (or to its end), its CPU.
+double PlayChild(const std::string& song, int slice) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execlp("fluidsynth", "fluidsynth", "-ni", "-q", "-r", "44100", "-a", "pulseaudio",
+               Bench::SoundFont, song.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    const double end = Bench::Now() + slice;
+    while (Bench::Now() < end) {
+        if (wait4(pid, &status, WNOHANG, &usage) == pid)
+            return Bench::CpuSeconds(usage);
+        usleep(20000);
+    }
+    kill(pid, SIGTERM);
+    wait4(pid, &status, 0, &usage);
+    return Bench::CpuSeconds(usage);
+}
+
+// Its start taken off: a run of two seconds less.
+double PeerPlayCost(const std::string& song, int slice) {
+    const double start = PlayChild(song, 2);
+    return (PlayChild(song, slice + 2) - start) / slice;
+}
+
+// One fresh process's first Play: Open and Play of a song to its first sound handed to the
+// output, in ms; with prepare, PrepareOutput was called half a second before (as the player
+// does once its window is painted).
+int FirstPlay(bool prepare) {
+    const char* driver = std::getenv("FIRST_PLAY_DRIVER");
+    Settings(driver ? driver : "", driver ? "null" : "");
+    if (prepare)
+        Service().PrepareOutput();
+    Idle(500);
+    std::atomic<double> heard{0};
+    const std::string song = Folder + "/first.mid";
+    Bench::WriteFile(song, Bench::BandSong(5));
+    const double start = Bench::Now();
+    MciDeviceId id = 0;
+    Service().Open("sequencer", song.c_str(), id);
+    Service().Engine().SetRenderObserver([&heard](const float* l, const float*, int n) {
+        for (int i = 0; i < n && heard.load() == 0; ++i) {
+            if (std::fabs(l[i]) > 1e-3f)
+                heard.store(Bench::Now());
+        }
+    });
+    NoticeRecorder window;
+    Service().Play(id, &window);
+    while (heard.load() == 0 && Bench::Now() - start < 5)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    std::printf("%.2f\n", (heard.load() - start) * 1000);
+    Service().Engine().SetRenderObserver({});
+    Service().Close(id);
+    Service().Shutdown();
+    return 0;
+}
+
+// Runs this program again for one first Play, and answers its figure.
+double FirstPlayChild(const char* self, bool prepare) {
+    const std::string command = std::string(self) + " --first-play " + (prepare ? "1" : "0");
+    FILE* pipe = popen(command.c_str(), "r");
+    double ms = -1;
+    if (pipe != nullptr) {
+        if (std::fscanf(pipe, "%lf", &ms) != 1)
+            ms = -1;
+        pclose(pipe);
+    }
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--first-play") {
+        Folder = Bench::SettleOnNullOutput();
+        const int result = FirstPlay(std::atoi(argv[2]) != 0);
+        std::system(("rm -rf " + Folder).c_str());
+        return result;
+    }
+    const int turns = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int slice = argc > 2 ? std::atoi(argv[2]) : 15;
+    Folder = Bench::SettleOnNullOutput();
+    SoundServer server;
+    if (!server.Start()) {
+        std::fprintf(stderr, "%s\n", server.Error().c_str());
+        return 1;
+    }
+    const std::string tiny = Folder + "/tiny.mid";
+    Bench::WriteFile(tiny, Bench::BandSong(1));
+    {
+        // The monitor recorded meanwhile: a null sink with nothing that asks for a short
+        // latency takes seconds to notice a new stream's wish, where a sound card's sink
+        // answers at once.
+        server.StartRecording();
+        std::vector<double> prepared, cold, ratio;
+        for (int turn = 0; turn < 4 * turns + 1; ++turn) {
+            const double p = FirstPlayChild(argv[0], true);
+            const double c = FirstPlayChild(argv[0], false);
+            prepared.push_back(p);
+            cold.push_back(c);
+            ratio.push_back(p / c);
+        }
+        std::printf("first Play of a fresh process to its first sound, ms, %d turns: made ready "
+                    "ahead %s, opened at that Play %s, ratio %s\n",
+                    4 * turns + 1, Bench::Spread(prepared, "%.2f").c_str(),
+                    Bench::Spread(cold, "%.2f").c_str(), Bench::Spread(ratio, "%.3f").c_str());
+        std::fflush(stdout);
+        server.StopRecording();
+    }
+    std::printf("real-time cost, CPU s per audio s, %d turns of %d s slices; median [quartiles] "
+                "(min-max); ratios within each turn\n",
+                turns, slice);
+    for (const int minutes : {1, 10, 30}) {
+        const std::string song = Folder + "/band" + std::to_string(minutes) + ".mid";
+        Bench::WriteFile(song, Bench::BandSong(minutes * 60));
+        // The slice alone, rendered flat out: the same sound as the real-time runs play (the
+        // band repeats a pattern from its start).
+        const std::string prefix = Folder + "/prefix.mid";
+        Bench::WriteFile(prefix, Bench::BandSong(slice));
+        std::vector<double> pulse, file, render, sliceRender, peer, toRender, toPeer, fileToRender;
+        for (int turn = 0; turn < turns; ++turn) {
+            Settings("", "");
+            const double p = OurCost(song, slice);
+            const double r = RenderCost(song, tiny);
+            const double sr = RenderCost(prefix, tiny);
+            Settings("file", Folder + "/out.raw");
+            const double f = OurCost(song, slice);
+            Service().Shutdown();
+            const double q = PeerPlayCost(song, slice);
+            pulse.push_back(p);
+            file.push_back(f);
+            render.push_back(r);
+            sliceRender.push_back(sr);
+            peer.push_back(q);
+            toRender.push_back(p / sr);
+            fileToRender.push_back(f / sr);
+            toPeer.push_back(p / q);
+        }
+        std::printf("  %2d min: ours via the server %s, ours to a file %s, fluidsynth -F the "
+                    "whole song %s, the slice %s, fluidsynth -a pulseaudio %s\n",
+                    minutes, Bench::Spread(pulse, "%.4f").c_str(),
+                    Bench::Spread(file, "%.4f").c_str(), Bench::Spread(render, "%.4f").c_str(),
+                    Bench::Spread(sliceRender, "%.4f").c_str(),
+                    Bench::Spread(peer, "%.4f").c_str());
+        std::printf("          server/-F slice %s, file/-F slice %s, server/fluidsynth-pulse %s\n",
+                    Bench::Spread(toRender, "%.3f").c_str(),
+                    Bench::Spread(fileToRender, "%.3f").c_str(),
+                    Bench::Spread(toPeer, "%.3f").c_str());
+        std::fflush(stdout);
+        std::remove(song.c_str());
+    }
+    Service().Shutdown();
+    std::system(("rm -rf " + Folder).c_str());
+    return 0;
+}

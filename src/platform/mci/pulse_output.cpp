@@ -1,0 +1,202 @@
+#include "platform/mci/pulse_output.h"
+
+#include "platform/mci/pulse_library.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+constexpr int Channels = 2;
+constexpr std::size_t FrameBytes = sizeof(float) * Channels;
+// The most rendered in one call of the renderer: one request is rendered in a few of them.
+constexpr int BlockFrames = 2048;
+
+std::uint32_t Bytes(int sampleRate, double seconds) {
+    return static_cast<std::uint32_t>(sampleRate * seconds) * FrameBytes;
+}
+
+} // namespace
+
+std::unique_ptr<PulseOutput> PulseOutput::Open(const std::string& sink, int sampleRate,
+                                               RenderFunction render, void* data,
+                                               std::function<void()> lost) {
+    if (Pulse() == nullptr || sampleRate <= 0)
+        return nullptr;
+    std::unique_ptr<PulseOutput> output(new PulseOutput(sampleRate, render, data, std::move(lost)));
+    if (!output->Connect(sink))
+        return nullptr;
+    return output;
+}
+
+PulseOutput::PulseOutput(int sampleRate, RenderFunction render, void* data,
+                         std::function<void()> lost)
+    : SampleRate(sampleRate), Render(render), Data(data), LostCallback(std::move(lost)),
+      Left(BlockFrames), Right(BlockFrames) {}
+
+template <typename ReadyTest, typename FailedTest>
+bool PulseOutput::WaitFor(ReadyTest ready, FailedTest failed) {
+    const PulseFunctions& pa = *Pulse();
+    TimedOut = false;
+    pa_time_event* timer = pa.context_rttime_new(
+        Context,
+        pa.rtclock_now() +
+            static_cast<pa_usec_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(ConnectTimeout).count()),
+        &PulseOutput::TimeUp, this);
+    bool result = false;
+    for (;;) {
+        if (ready()) {
+            result = true;
+            break;
+        }
+        if (failed() || TimedOut)
+            break;
+        pa.threaded_mainloop_wait(Loop);
+    }
+    if (timer != nullptr)
+        pa.threaded_mainloop_get_api(Loop)->time_free(timer);
+    return result;
+}
+
+bool PulseOutput::Connect(const std::string& sink) {
+    const PulseFunctions& pa = *Pulse();
+    Loop = pa.threaded_mainloop_new();
+    if (Loop == nullptr)
+        return false;
+    Context = pa.context_new(pa.threaded_mainloop_get_api(Loop), "Sonavert");
+    if (Context == nullptr)
+        return false;
+    pa.context_set_state_callback(Context, &PulseOutput::ContextChanged, this);
+    pa.threaded_mainloop_lock(Loop);
+    // Never start a server of our own: a desktop without one plays through another output.
+    bool connected = pa.threaded_mainloop_start(Loop) >= 0 &&
+                     pa.context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
+                     WaitFor([&] { return pa.context_get_state(Context) == PA_CONTEXT_READY; },
+                             [&] { return !PA_CONTEXT_IS_GOOD(pa.context_get_state(Context)); });
+    if (connected) {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(SampleRate),
+                                  Channels};
+        Stream = pa.stream_new(Context, "MIDI", &spec, nullptr);
+        connected = Stream != nullptr;
+    }
+    if (connected) {
+        pa.stream_set_state_callback(Stream, &PulseOutput::StreamChanged, this);
+        pa.stream_set_write_callback(Stream, &PulseOutput::Requested, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = Bytes(SampleRate, BufferSeconds);
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = Bytes(SampleRate, RequestSeconds);
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+        connected = pa.stream_connect_playback(Stream, sink.empty() ? nullptr : sink.c_str(), &attr,
+                                               flags, nullptr, nullptr) >= 0 &&
+                    WaitFor([&] { return pa.stream_get_state(Stream) == PA_STREAM_READY; },
+                            [&] { return !PA_STREAM_IS_GOOD(pa.stream_get_state(Stream)); });
+    }
+    // Not connected: the destructor frees what was made, and no loss is told.
+    Closing = !connected;
+    pa.threaded_mainloop_unlock(Loop);
+    return connected;
+}
+
+PulseOutput::~PulseOutput() {
+    const PulseFunctions* pa = Pulse();
+    if (pa == nullptr || Loop == nullptr)
+        return;
+    pa->threaded_mainloop_lock(Loop);
+    Closing = true;
+    if (Stream != nullptr) {
+        pa->stream_set_write_callback(Stream, nullptr, nullptr);
+        pa->stream_set_state_callback(Stream, nullptr, nullptr);
+        pa->stream_disconnect(Stream);
+        pa->stream_unref(Stream);
+        Stream = nullptr;
+    }
+    if (Context != nullptr) {
+        pa->context_set_state_callback(Context, nullptr, nullptr);
+        pa->context_disconnect(Context);
+        pa->context_unref(Context);
+        Context = nullptr;
+    }
+    pa->threaded_mainloop_unlock(Loop);
+    // The library's thread waits in poll, never on the server: it ends at once.
+    pa->threaded_mainloop_stop(Loop);
+    pa->threaded_mainloop_free(Loop);
+}
+
+void PulseOutput::DropAhead() {
+    const PulseFunctions& pa = *Pulse();
+    pa.threaded_mainloop_lock(Loop);
+    if (Stream != nullptr && pa.stream_get_state(Stream) == PA_STREAM_READY) {
+        // Not waited for: the server acts on it in its own time, and asks for sound again.
+        if (pa_operation* operation = pa.stream_flush(Stream, nullptr, nullptr))
+            pa.operation_unref(operation);
+    }
+    pa.threaded_mainloop_unlock(Loop);
+}
+
+void PulseOutput::Fail() {
+    if (Closing || Failed.exchange(true))
+        return;
+    if (LostCallback)
+        LostCallback();
+}
+
+void PulseOutput::ContextChanged(pa_context* context, void* data) {
+    auto* self = static_cast<PulseOutput*>(data);
+    const PulseFunctions& pa = *Pulse();
+    if (!PA_CONTEXT_IS_GOOD(pa.context_get_state(context)) && self->Stream != nullptr &&
+        pa.stream_get_state(self->Stream) == PA_STREAM_READY)
+        self->Fail();
+    pa.threaded_mainloop_signal(self->Loop, 0);
+}
+
+void PulseOutput::StreamChanged(pa_stream* stream, void* data) {
+    auto* self = static_cast<PulseOutput*>(data);
+    const PulseFunctions& pa = *Pulse();
+    const pa_stream_state_t state = pa.stream_get_state(stream);
+    if (state == PA_STREAM_READY)
+        self->Ready = true;
+    else if (self->Ready && !PA_STREAM_IS_GOOD(state))
+        self->Fail();
+    pa.threaded_mainloop_signal(self->Loop, 0);
+}
+
+void PulseOutput::TimeUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+    auto* self = static_cast<PulseOutput*>(data);
+    self->TimedOut = true;
+    Pulse()->threaded_mainloop_signal(self->Loop, 0);
+}
+
+void PulseOutput::Requested(pa_stream*, std::size_t bytes, void* data) {
+    static_cast<PulseOutput*>(data)->WriteRequested(bytes);
+}
+
+void PulseOutput::WriteRequested(std::size_t bytes) {
+    // The library's thread, holding the main loop's lock.
+    const PulseFunctions& pa = *Pulse();
+    std::size_t frames = bytes / FrameBytes;
+    while (frames > 0) {
+        void* buffer = nullptr;
+        std::size_t size = std::min<std::size_t>(frames, BlockFrames) * FrameBytes;
+        if (pa.stream_begin_write(Stream, &buffer, &size) < 0 || buffer == nullptr)
+            return;
+        const int count = static_cast<int>(std::min<std::size_t>(size / FrameBytes, BlockFrames));
+        if (count == 0)
+            return;
+        float* out[Channels] = {Left.data(), Right.data()};
+        Render(Data, count, 0, nullptr, Channels, out);
+        auto* samples = static_cast<float*>(buffer);
+        for (int i = 0; i < count; ++i) {
+            samples[2 * i] = Left[static_cast<std::size_t>(i)];
+            samples[2 * i + 1] = Right[static_cast<std::size_t>(i)];
+        }
+        if (pa.stream_write(Stream, buffer, static_cast<std::size_t>(count) * FrameBytes, nullptr,
+                            0, PA_SEEK_RELATIVE) < 0)
+            return;
+        frames -= static_cast<std::size_t>(count);
+    }
+}

@@ -1,0 +1,85 @@
+// The "pulseaudio" audio output: the synthesiser's sound as a playback stream of a sound
+// server (PulseAudio, or PipeWire's PulseAudio service), our own rather than FluidSynth's
+// driver, so that
+//  - a server that goes away is seen at once (the stream fails) and told, instead of an audio
+//    thread that ends without a word and a song that never ends;
+//  - a server that stops answering never holds the UI thread: nothing here waits on the server
+//    but the connection at open, and that for ConnectTimeout at most;
+//  - the server asks for sound in requests of RequestSeconds, rendered in one go, which costs
+//    a fraction of a sound card's 64-frame periods; what was rendered ahead (BufferSeconds at
+//    most) is dropped when the user pauses, stops or skips (DropAhead), so the command is
+//    heard at once all the same.
+//
+// The stream is rendered by the client library's own thread (the server's requests), each
+// block through the engine's renderer, which takes the render lock: never call DropAhead or
+// destroy an output while holding that lock.
+#pragma once
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PulseOutput {
+public:
+    // The engine's block renderer, in the shape of FluidSynth's audio callback.
+    using RenderFunction = int (*)(void* data, int len, int nfx, float* fx[], int nout,
+                                   float* out[]);
+
+    // The sound the server holds for us: the latency of a command that drops nothing.
+    static constexpr double BufferSeconds = 0.100;
+    // How much the server asks for at a time.
+    static constexpr double RequestSeconds = 0.025;
+    // The longest wait for a server to take the connection and the stream.
+    static constexpr std::chrono::milliseconds ConnectTimeout{1500};
+
+    // Connects to the desktop's sound server (PULSE_SERVER, or the user's own) and plays on
+    // sink (the server's default when empty). Null when there is no server, it does not answer
+    // in time, or the client library is missing. lost is called once, on the library's
+    // thread, when the server goes away or the stream fails after that.
+    static std::unique_ptr<PulseOutput> Open(const std::string& sink, int sampleRate,
+                                             RenderFunction render, void* data,
+                                             std::function<void()> lost);
+    // Leaves the server: the stream is gone from it at once.
+    ~PulseOutput();
+    PulseOutput(const PulseOutput&) = delete;
+    PulseOutput& operator=(const PulseOutput&) = delete;
+
+    // Drops the sound rendered but not yet heard; the server asks for it again at once,
+    // and it is rendered anew from the synthesiser as it is now.
+    void DropAhead();
+    // The server went away or the stream failed.
+    bool Lost() const { return Failed.load(); }
+    // How many frames BufferSeconds are at this output's rate.
+    int BufferFrames() const { return static_cast<int>(SampleRate * BufferSeconds); }
+
+private:
+    PulseOutput(int sampleRate, RenderFunction render, void* data, std::function<void()> lost);
+    bool Connect(const std::string& sink);
+    // Waits, holding the main loop's lock, until ready() or failed() holds or the time is up.
+    template <typename Ready, typename Failed> bool WaitFor(Ready ready, Failed failed);
+    void Fail();
+    void WriteRequested(std::size_t bytes);
+    static void ContextChanged(pa_context* context, void* data);
+    static void StreamChanged(pa_stream* stream, void* data);
+    static void Requested(pa_stream* stream, std::size_t bytes, void* data);
+    static void TimeUp(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                       void* data);
+
+    int SampleRate;
+    RenderFunction Render;
+    void* Data;
+    std::function<void()> LostCallback;
+    pa_threaded_mainloop* Loop = nullptr;
+    pa_context* Context = nullptr;
+    pa_stream* Stream = nullptr;
+    bool Ready = false;    // the stream took its first request; on the library's thread
+    bool TimedOut = false; // under the main loop's lock
+    bool Closing = false;  // under the main loop's lock: our own disconnect, not a loss
+    std::atomic<bool> Failed{false};
+    std::vector<float> Left, Right;
+};

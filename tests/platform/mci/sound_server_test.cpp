@@ -1,0 +1,306 @@
+// The service through a real sound server of the test's own (PulseAudio with a null sink),
+// as on a user's desktop: the default driver order reaches it, what its monitor hears is the
+// song, the output lets go of its stream when asleep, and a server that goes away, comes back
+// or hangs is met as a user would want.
+#include "service_fixture.h"
+#include "sound_server.h"
+
+#include "res/mci_texts.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+void Linger(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Handles events until ready() holds, or gives up after timeoutMs.
+template <typename Ready> bool WaitUntil(Ready ready, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+float PeakOf(const std::vector<float>& samples, std::size_t from = 0) {
+    float peak = 0.0f;
+    for (std::size_t i = from; i < samples.size(); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+std::size_t FirstSound(const std::vector<float>& samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 1e-3f)
+            return i;
+    }
+    return samples.size();
+}
+
+// The song rendered offline by FluidSynth itself, flat out, with the same SoundFont: the left
+// channel, the song and a second of its tail.
+std::vector<float> RenderOffline(const std::string& smf) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    for (const char* path : FluidEngine::DefaultSoundFonts) {
+        if (fluid_synth_sfload(synth, path, 1) != FLUID_FAILED)
+            break;
+    }
+    fluid_synth_chorus_on(synth, -1, 0);
+    fluid_player_t* player = new_fluid_player(synth);
+    fluid_player_add_mem(player, smf.data(), smf.size());
+    fluid_player_play(player);
+    std::vector<float> left, block(64), right(64);
+    int tail = 0;
+    while (tail < SampleRate) {
+        fluid_synth_write_float(synth, 64, block.data(), 0, 1, right.data(), 0, 1);
+        left.insert(left.end(), block.begin(), block.end());
+        if (fluid_player_get_status(player) == FLUID_PLAYER_DONE)
+            tail += 64;
+    }
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return left;
+}
+
+// The correlation of a and b over their common frames, b shifted by lag.
+double Correlation(const std::vector<float>& a, const std::vector<float>& b, long lag,
+                   std::size_t from, std::size_t count) {
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const long j = static_cast<long>(i) + lag;
+        if (i >= a.size() || j < 0 || static_cast<std::size_t>(j) >= b.size())
+            break;
+        ab += a[i] * b[static_cast<std::size_t>(j)];
+        aa += a[i] * a[i];
+        bb += b[static_cast<std::size_t>(j)] * b[static_cast<std::size_t>(j)];
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+class ThroughSoundServer : public ServiceTest,
+                           public ::testing::WithParamInterface<SoundServer::Kind> {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        // No driver named: the order a desktop's player takes, the sound server first.
+        WriteSettings("", "", "");
+        ASSERT_TRUE(Server.Start()) << Server.Error();
+    }
+    void TearDown() override {
+        Server.Thaw();
+        Service().Shutdown();
+    }
+
+    // Records the monitor until it has heard frames of sound after the start.
+    bool HearSound(std::int64_t frames, int timeoutMs = 10000) {
+        return WaitUntil(
+            [&] {
+                return Server.RecordedFrames() > frames &&
+                       Service().Engine().QuietFrames() < SampleRate / 10;
+            },
+            timeoutMs);
+    }
+
+    SoundServer Server{GetParam()};
+};
+
+TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSong) {
+    const std::string smf = Smf::Song(8, 3);
+    NoticeRecorder window;
+    ASSERT_TRUE(Server.StartRecording());
+    const MciDeviceId id = OpenSong("song.mid", smf);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "pulseaudio");
+    EXPECT_EQ(Server.SinkInputs(), 1) << "one stream of ours";
+    fluid_synth_chorus_on(Service().Engine().Synthesizer(), -1, 0);
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(1, 30000));
+    EXPECT_EQ(window.Notices[0].Code, MCI_NOTIFY_SUCCESSFUL);
+    Linger(1500); // the tail reaches the monitor
+    const std::vector<float> heard = Server.StopRecording();
+    const std::vector<float> offline = RenderOffline(smf);
+    ASSERT_GT(PeakOf(heard), 0.01f) << "the song reached the server";
+
+    // Aligned on the first sound, then half a second at a time to the frame by the best
+    // correlation near it: a busy machine may leave the server a gap (an underrun), which
+    // shifts the rest.
+    const std::size_t heardStart = FirstSound(heard);
+    const std::size_t offlineStart = FirstSound(offline);
+    ASSERT_LT(heardStart, heard.size());
+    const std::size_t count = std::min(heard.size() - heardStart, offline.size() - offlineStart);
+    ASSERT_GT(count, static_cast<std::size_t>(3 * SampleRate)) << "the whole song was heard";
+    long lag = static_cast<long>(heardStart) - static_cast<long>(offlineStart);
+    const std::size_t piece = SampleRate / 2;
+    std::vector<double> pieces;
+    for (std::size_t from = offlineStart; from + piece <= offlineStart + count; from += piece) {
+        double energy = 0;
+        for (std::size_t i = from; i < from + piece; ++i)
+            energy += offline[i] * offline[i];
+        if (energy < 1e-6)
+            continue; // the silence after the tail says nothing
+        double best = -1;
+        long bestLag = lag;
+        for (long shift = lag - 512; shift <= lag + 2048; ++shift) {
+            const double c = Correlation(offline, heard, shift, from, piece);
+            if (c > best) {
+                best = c;
+                bestLag = shift;
+            }
+        }
+        lag = bestLag;
+        pieces.push_back(best);
+    }
+    ASSERT_GE(pieces.size(), 6u);
+    // The median piece: one that a busy machine broke (an underrun) does not decide.
+    std::sort(pieces.begin(), pieces.end());
+    const double best = pieces[pieces.size() / 2];
+    EXPECT_GE(best, 0.95) << "heard as rendered offline";
+    Service().Close(id);
+}
+
+TEST_P(ThroughSoundServer, TheSleepingOutputLetsGoOfItsStreamAndTheNextPlayTakesItBack) {
+    Service().SetSleepDelay(300);
+    NoticeRecorder window;
+    MciDeviceId id = OpenSong("short.mid", Smf::Song(2));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(1));
+    Service().Close(id);
+    ASSERT_TRUE(WaitUntil([] { return Service().OutputAsleep(); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return Server.SinkInputs() == 0; }, 3000))
+        << "the stream is gone from the server";
+    // PulseAudio's sink suspends after a second; PipeWire's session manager takes five.
+    EXPECT_TRUE(WaitUntil([&] { return Server.SinkState() == "SUSPENDED"; }, 15000))
+        << "and the sink could suspend";
+
+    ASSERT_TRUE(Server.StartRecording());
+    id = OpenSong("again.mid", Smf::Song(4));
+    EXPECT_EQ(Server.SinkInputs(), 1) << "back for the next song";
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(2));
+    EXPECT_EQ(window.Notices[1].Code, MCI_NOTIFY_SUCCESSFUL);
+    Linger(300);
+    EXPECT_GT(PeakOf(Server.StopRecording()), 0.01f) << "and heard";
+    Service().Close(id);
+}
+
+TEST_P(ThroughSoundServer, AServerKilledMidSongStopsItWithAFailureAndOneStartedAgainPlays) {
+    NoticeRecorder window;
+    const MciDeviceId id = OpenSong("long.mid", Smf::Song(200, 3));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(HearSound(SampleRate / 2));
+    Server.StopRecording();
+
+    Server.Kill();
+    QElapsedTimer told;
+    told.start();
+    ASSERT_TRUE(window.WaitForNotices(1, 5000)) << "the song's notice";
+    EXPECT_LT(told.elapsed(), 2000) << "told within two seconds";
+    EXPECT_EQ(window.Notices[0].Code, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(Service().PlayError(id), MCIERR_OUTPUT_LOST);
+    char text[MciErrorTextLength] = {};
+    EXPECT_TRUE(Service().GetErrorText(Service().PlayError(id), text, sizeof text));
+    EXPECT_STREQ(text, MciTexts::OutputLost);
+    EXPECT_FALSE(Service().Engine().Started()) << "the output was let go";
+
+    // Nothing left spinning: a second of waiting costs next to no CPU.
+    const double before = ProcessCpuSeconds();
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_LT(ProcessCpuSeconds() - before, 0.2) << "no busy loop once the server is gone";
+    EXPECT_EQ(window.Notices.size(), 1u) << "one notice per play";
+
+    // The server back (as after a suspend): the next play plays, in the same process.
+    ASSERT_TRUE(Server.Start()) << Server.Error();
+    ASSERT_TRUE(Server.StartRecording());
+    const MciDeviceId next = OpenSong("next.mid", Smf::Song(4));
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "pulseaudio");
+    ASSERT_EQ(Service().Play(next, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(2, 20000));
+    EXPECT_EQ(window.Notices[1].Code, MCI_NOTIFY_SUCCESSFUL);
+    Linger(300);
+    EXPECT_GT(PeakOf(Server.StopRecording()), 0.01f) << "heard through the new server";
+    Service().Close(next);
+    Service().Close(id);
+}
+
+TEST_P(ThroughSoundServer, APlayWithTheServerGoneSaysThereIsNoOutput) {
+    // Only the sound server is tried: a machine with a sound card would take ALSA next.
+    WriteSettings("pulseaudio", "", "");
+    Service().Shutdown();
+    Server.Kill();
+    MciDeviceId id = 0;
+    EXPECT_EQ(Service().Open("sequencer", WriteSong("song.mid", Smf::Song(4)).c_str(), id),
+              MCIERR_NO_AUDIO_OUTPUT);
+    ASSERT_TRUE(Server.Start()) << Server.Error();
+    EXPECT_EQ(Service().Open("sequencer", WriteSong("song.mid", Smf::Song(4)).c_str(), id),
+              MCIERR_NONE)
+        << "the server back, the next open finds it";
+    Service().Close(id);
+}
+
+TEST_P(ThroughSoundServer, AServerThatHangsHoldsNoCallAndThePlayGoesOnAfterIt) {
+    NoticeRecorder window;
+    const MciDeviceId id = OpenSong("song.mid", Smf::Song(24, 3));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(HearSound(SampleRate / 4));
+
+    Server.Freeze();
+    QElapsedTimer frozen;
+    frozen.start();
+    // Every call the media controls and the buttons make answers while the server hangs.
+    while (frozen.elapsed() < 3000) {
+        QElapsedTimer call;
+        call.start();
+        MciSongTimes times;
+        EXPECT_EQ(Service().GetTimes(id, times), MCIERR_NONE);
+        EXPECT_EQ(Service().Pause(id), MCIERR_NONE);
+        EXPECT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        EXPECT_LT(call.elapsed(), 1000) << "at " << frozen.elapsed() << " ms";
+        Linger(200);
+    }
+    Server.Thaw();
+    const std::size_t pauses = window.Notices.size();
+    ASSERT_TRUE(window.WaitForNotices(pauses + 1, 40000)) << "the song goes on to its end";
+    EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_GT(PeakOf(Server.StopRecording()), 0.01f);
+    Service().Close(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ThroughSoundServer,
+                         ::testing::Values(SoundServer::Kind::PulseAudio,
+                                           SoundServer::Kind::PipeWire),
+                         [](const ::testing::TestParamInfo<SoundServer::Kind>& kind) {
+                             return kind.param == SoundServer::Kind::PulseAudio
+                                        ? std::string("PulseAudio")
+                                        : std::string("PipeWire");
+                         });
+
+} // namespace
