@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +45,12 @@ const std::string& PrepareTestEnvironment() {
     for (const char* desktop :
          {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
         unsetenv(desktop);
+    // Nor the sound servers of the desktop or of another test: a player trying its default
+    // outputs finds no PulseAudio (or PipeWire) server and no JACK server, unless the test
+    // starts its own and names it, and starts none by itself.
+    setenv("PULSE_SERVER", ("unix:" + home + "/runtime/no-sound-server").c_str(), 1);
+    setenv("JACK_DEFAULT_SERVER", ("sonavert-test-" + std::to_string(getpid())).c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
     std::atexit(RemoveHome);
     return home;
 }
