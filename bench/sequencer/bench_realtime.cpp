@@ -76,22 +76,6 @@ double OurCost(const std::string& song, int slice) {
     return used / seconds;
 }
 
-// fluidsynth -F: CPU per audio second of the whole song, its start taken off.
-double RenderCost(const std::string& song, const std::string& tiny) {
-    const auto run = [&](const std::string& file, double& cpu, double& seconds) {
-        const std::string out = Folder + "/out.wav";
-        const Bench::ChildResult child = Bench::RunChild(
-            {"fluidsynth", "-ni", "-q", "-r", "44100", "-F", out, Bench::SoundFont, file});
-        cpu = child.CpuSeconds;
-        seconds = static_cast<double>(Bench::FileSize(out) - 44) / 4 / Bench::SampleRate;
-        return child.Ok;
-    };
-    double songCpu = 0, songSeconds = 0, tinyCpu = 0, tinySeconds = 0;
-    if (!run(song, songCpu, songSeconds) || !run(tiny, tinyCpu, tinySeconds))
-        return -1;
-    return (songCpu - tinyCpu) / (songSeconds - tinySeconds);
-}
-
 // fluidsynth -a pulseaudio for slice seconds (or to its end), its CPU.
 double PlayChild(const std::string& song, int slice) {
     std::fflush(stdout);
@@ -221,8 +205,8 @@ int main(int argc, char** argv) {
         for (int turn = 0; turn < turns; ++turn) {
             Settings("", "");
             const double p = OurCost(song, slice);
-            const double r = RenderCost(song, tiny);
-            const double sr = RenderCost(prefix, tiny);
+            const double r = Bench::OfflineRenderCost(Folder, song, tiny);
+            const double sr = Bench::OfflineRenderCost(Folder, prefix, tiny);
             Settings("file", Folder + "/out.raw");
             const double f = OurCost(song, slice);
             Service().Shutdown();

@@ -92,23 +92,6 @@ MciDeviceId Open(const std::string& path) {
     return id;
 }
 
-// The command-line player's CPU seconds per audio second for one song, its start-up and
-// SoundFont load (its run on the tiny song) taken off; negative when a run failed.
-double PeerCost(const std::string& song, const std::string& tiny) {
-    const auto run = [&](const std::string& file, double& cpu, double& seconds) {
-        const std::string out = Folder + "/out.wav";
-        const Bench::ChildResult child = Bench::RunChild(
-            {"fluidsynth", "-ni", "-q", "-r", "44100", "-F", out, Bench::SoundFont, file});
-        cpu = child.CpuSeconds;
-        seconds = static_cast<double>(Bench::FileSize(out) - 44) / 4 / Bench::SampleRate;
-        return child.Ok;
-    };
-    double songCpu = 0, songSeconds = 0, tinyCpu = 0, tinySeconds = 0;
-    if (!run(song, songCpu, songSeconds) || !run(tiny, tinyCpu, tinySeconds))
-        return -1;
-    return (songCpu - tinyCpu) / (songSeconds - tinySeconds);
-}
-
 // Ours, on the null device: the whole process's CPU while the song plays.
 double OurCost(const std::string& song) {
     const MciDeviceId id = Open(song);
@@ -137,7 +120,7 @@ void SynthesisCost(const std::string& tiny) {
         std::vector<double> ours, peer, ratios;
         for (int turn = 0; turn < length.Turns; ++turn) {
             const double o = OurCost(song);
-            const double p = PeerCost(song, tiny);
+            const double p = Bench::OfflineRenderCost(Folder, song, tiny);
             ours.push_back(o);
             if (p > 0) {
                 peer.push_back(p);

@@ -111,6 +111,25 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The command-line player's CPU seconds per audio second rendering song offline (fluidsynth
+// -F into folder), its start-up and SoundFont load (its run on the tiny song) taken off;
+// negative when a run failed.
+inline double OfflineRenderCost(const std::string& folder, const std::string& song,
+                                const std::string& tiny) {
+    const auto run = [&](const std::string& file, double& cpu, double& seconds) {
+        const std::string out = folder + "/out.wav";
+        const ChildResult child =
+            RunChild({"fluidsynth", "-ni", "-q", "-r", "44100", "-F", out, SoundFont, file});
+        cpu = child.CpuSeconds;
+        seconds = static_cast<double>(FileSize(out) - 44) / 4 / SampleRate;
+        return child.Ok;
+    };
+    double songCpu = 0, songSeconds = 0, tinyCpu = 0, tinySeconds = 0;
+    if (!run(song, songCpu, songSeconds) || !run(tiny, tinyCpu, tinySeconds))
+        return -1;
+    return (songCpu - tinyCpu) / (songSeconds - tinySeconds);
+}
+
 // A busy band of seconds at 120 beats a minute: piano chords, bass, strings, a lead line
 // in sixteenths, a pad and drums, each on a track and channel of its own. With held, the
 // song ends on a chord still sounding.

@@ -20,6 +20,21 @@ RegularFile FromErrno(int error) {
     return error == ENOENT || error == ENOTDIR ? RegularFile::Missing : RegularFile::Unreadable;
 }
 
+// The kind again, on the descriptor opened without blocking (a file swapped for a pipe since
+// the look at its name is still refused); a regular file goes back to blocking reads and
+// writes, which never wait for long, and into file.
+RegularFile TakeIfRegular(FileDescriptor& opened, FileDescriptor& file, struct stat& info) {
+    if (::fstat(opened.Get(), &info) != 0)
+        return RegularFile::Unreadable;
+    if (!S_ISREG(info.st_mode))
+        return RegularFile::NotRegular;
+    const int flags = ::fcntl(opened.Get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(opened.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    file = std::move(opened);
+    return RegularFile::Ok;
+}
+
 } // namespace
 
 RegularFile OpenRegularFile(const char* path, FileDescriptor& file, std::uint64_t* size) {
@@ -38,17 +53,10 @@ RegularFile OpenRegularFile(const char* path, FileDescriptor& file, std::uint64_
     if (!opened.IsOpen())
         return FromErrno(errno);
     struct stat info {};
-    if (::fstat(opened.Get(), &info) != 0)
-        return RegularFile::Unreadable;
-    if (!S_ISREG(info.st_mode))
-        return RegularFile::NotRegular;
-    // Reads of a regular file never wait for long; they go back to the ordinary kind.
-    const int flags = ::fcntl(opened.Get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(opened.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (const RegularFile kind = TakeIfRegular(opened, file, info); kind != RegularFile::Ok)
+        return kind;
     if (size)
         *size = static_cast<std::uint64_t>(info.st_size);
-    file = std::move(opened);
     return RegularFile::Ok;
 }
 
@@ -99,15 +107,7 @@ RegularFile CreateRegularFile(const char* path, FileDescriptor& file) {
     if (!opened.IsOpen())
         return errno == ENXIO ? RegularFile::NotRegular : FromErrno(errno);
     struct stat info {};
-    if (::fstat(opened.Get(), &info) != 0)
-        return RegularFile::Unreadable;
-    if (!S_ISREG(info.st_mode))
-        return RegularFile::NotRegular;
-    const int flags = ::fcntl(opened.Get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(opened.Get(), F_SETFL, flags & ~O_NONBLOCK);
-    file = std::move(opened);
-    return RegularFile::Ok;
+    return TakeIfRegular(opened, file, info);
 }
 
 void IgnoreFileSizeSignal() {
