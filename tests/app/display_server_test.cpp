@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Closing as a Wayland program ends the process at once, on processors kept busy: the
 // toolkit's Wayland teardown could otherwise wait on its event thread for ever. The test and
 // every program it starts share two processors with two busy loops, and each close must
-// end the process within two seconds (a hang lasts until it is killed), with the settings
+// end the process within a few seconds (a hang lasts until it is killed), with the settings
 // written.
 TEST_F(WindowPlace, UnderWaylandEveryCloseEndsTheProcessOnBusyProcessors) {
     cpu_set_t all;
@@ -201,7 +201,9 @@ TEST_F(WindowPlace, UnderWaylandEveryCloseEndsTheProcessOnBusyProcessors) {
         QElapsedTimer closing;
         closing.start();
         Signal(First, SIGTERM);
-        const bool ended = First.waitForFinished(SanitizedBuild ? 6000 : 2000);
+        // A close takes a fifth of a second here; a hang lasts for ever. The bound leaves room
+        // for a machine far busier than two loops make it.
+        const bool ended = First.waitForFinished(SanitizedBuild ? 10000 : 5000);
         EXPECT_TRUE(ended) << "round " << round << ": the player did not end within "
                            << closing.elapsed() << " ms";
         if (!ended) {
