@@ -19,9 +19,10 @@ bool KeptController(unsigned control) {
 class Collector : public SmfVisitor {
 public:
     Step OnEvent(const SmfEvent& event) {
-        if (event.Track != Track) {
+        if (event.Track != Track || Runs.empty()) {
             Track = event.Track;
             Packet.clear(); // a packet never goes on into another track
+            Runs.push_back(Events.size());
         }
         if (event.IsChannel()) {
             const unsigned kind = event.Status & 0xF0u;
@@ -55,6 +56,8 @@ public:
 
     std::vector<Chase::Event> Events;
     std::vector<std::string> SysEx;
+    // Where each track's events begin: each run is in tick order already.
+    std::vector<std::size_t> Runs;
 
 private:
     void Close(std::int64_t tick) {
@@ -146,10 +149,26 @@ Chase::Chase(std::string_view smf, std::size_t checkpointEvery)
     Collector collector;
     Walk_ = WalkSmf(smf, collector);
     Events_ = std::move(collector.Events);
-    // The order the player sends them in: by tick, and at the same tick by track (the walk's
-    // order, which the sort keeps).
-    std::stable_sort(Events_.begin(), Events_.end(),
-                     [](const Event& a, const Event& b) { return a.Tick < b.Tick; });
+    // The order the player sends them in: by tick, and at the same tick by track. Each track
+    // is in tick order, so the tracks are merged two by two, the earlier track's events first
+    // at the same tick.
+    std::vector<std::size_t> runs = std::move(collector.Runs);
+    runs.push_back(Events_.size());
+    const auto byTick = [](const Event& a, const Event& b) { return a.Tick < b.Tick; };
+    while (runs.size() > 2) {
+        std::vector<std::size_t> merged;
+        for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+            merged.push_back(runs[i]);
+            if (i + 2 < runs.size()) {
+                const auto at = [&](std::size_t k) {
+                    return Events_.begin() + static_cast<std::ptrdiff_t>(runs[k]);
+                };
+                std::inplace_merge(at(i), at(i + 1), at(i + 2), byTick);
+            }
+        }
+        merged.push_back(Events_.size());
+        runs = std::move(merged);
+    }
     for (std::string& bytes : collector.SysEx) {
         Message message;
         message.Key = KeyOf(bytes);

@@ -223,16 +223,26 @@ TEST(Chase, RunningStatusAndTracksInPlayOrder) {
     first.Control(0, 0, 10, 10).Event(20, Smf::Bytes({10, 30})).End(); // pan 10, at 20 pan 30
     Smf::Track second;
     second.Control(20, 0, 10, 50).Event(10, Smf::Bytes({10, 60})).End(); // 50 at 20, 60 at 30
-    const Chase chase(Smf::File({first, second}));
+    Smf::Track third;
+    third.Control(20, 0, 10, 70).Event(5, Smf::Bytes({10, 80})).End(); // 70 at 20, 80 at 25
+    const Chase chase(Smf::File({first, second, third}));
     struct Case {
         std::int64_t Tick;
         ChaseTick At;
         int Pan;
     } cases[] = {{0, ChaseTick::Before, -1},  {0, ChaseTick::Through, 10},
-                 {20, ChaseTick::Before, 10}, {20, ChaseTick::Through, 50},
-                 {21, ChaseTick::Before, 50}, {30, ChaseTick::Through, 60}};
+                 {20, ChaseTick::Before, 10}, {20, ChaseTick::Through, 70},
+                 {21, ChaseTick::Before, 70}, {26, ChaseTick::Before, 80},
+                 {30, ChaseTick::Before, 80}, {30, ChaseTick::Through, 60}};
     for (const Case& c : cases)
         EXPECT_EQ(chase.At(c.Tick, c.At).Channels[0].Controls[10], c.Pan) << c.Tick;
+    // Two tracks at the same tick: the first track's event first, the second's last.
+    Smf::Track a;
+    a.Control(5, 1, 7, 1).End();
+    Smf::Track b;
+    b.Control(5, 1, 7, 2).End();
+    EXPECT_EQ(Chase(Smf::File({b, a})).At(6).Channels[1].Controls[7], 1);
+    EXPECT_EQ(Chase(Smf::File({a, b})).At(6).Channels[1].Controls[7], 2);
 }
 
 // The tempo at a tick, a change just before it and one at it.
