@@ -94,7 +94,8 @@ void AddChannel(std::vector<std::string>& out, unsigned number, const ChannelSta
             out.push_back(Message(control, n, value));
     }
 
-    bool sentParameters = false;
+    // Which selections the parameters below leave changed.
+    bool sent[2] = {false, false};
     for (const ParameterValue& p : c.Parameters) {
         if (IsPowerOn(p))
             continue;
@@ -104,10 +105,11 @@ void AddChannel(std::vector<std::string>& out, unsigned number, const ChannelSta
             out.push_back(Message(control, 6, p.Msb));
         if (p.Lsb >= 0)
             out.push_back(Message(control, 38, p.Lsb));
-        sentParameters = true;
+        sent[p.Nrpn] = true;
     }
-    // The song's own selection, the one it wrote last sent last; the null selection where
-    // the song left none, once parameters were selected above.
+    // The song's own selections, each where it differs from power-on or the parameters above
+    // changed it, the one the song wrote last sent last (the null selection where it left
+    // none, once parameters were selected above).
     const auto differs = [&](bool nrpn) {
         return Selection(c.Controls[nrpn ? 99 : 101]) != 127 ||
                Selection(c.Controls[nrpn ? 98 : 100]) != 127;
@@ -117,11 +119,11 @@ void AddChannel(std::vector<std::string>& out, unsigned number, const ChannelSta
         out.push_back(Message(control, nrpn ? 98 : 100, Selection(c.Controls[nrpn ? 98 : 100])));
     };
     const bool active = c.NrpnSelected;
-    if (sentParameters || differs(active) || differs(!active)) {
-        if (differs(!active))
-            select(!active);
+    const bool inactiveChanged = differs(!active) || sent[!active];
+    if (inactiveChanged)
+        select(!active);
+    if (inactiveChanged || differs(active) || sent[active])
         select(active);
-    }
 
     if (c.Bend >= 0 && c.Bend != 8192)
         out.push_back(Message(0xE0 | number, static_cast<unsigned>(c.Bend & 0x7F), c.Bend >> 7));

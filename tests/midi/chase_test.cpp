@@ -125,6 +125,24 @@ TEST(Chase, ParametersAndTheirSelection) {
                                         "B3 65 00", "B3 64 00"}));          // RPN 0 selected
 }
 
+// Both kinds of parameter on one channel: the selection the parameters' messages change is set
+// back to the song's, also where a reset of the controllers left it null.
+TEST(Chase, BothKindsOfParameterThenTheSongsSelection) {
+    Smf::Track track;
+    track.Control(0, 5, 99, 1).Control(0, 5, 98, 8).Control(0, 5, 6, 80);
+    track.Control(0, 5, 101, 0).Control(0, 5, 100, 0).Control(0, 5, 6, 12);
+    track.Control(10, 5, 121, 0).End();
+    const Chase chase(Smf::File({track}));
+    const std::vector<std::string> parameters = {"B5 63 01", "B5 62 08", "B5 06 50",
+                                                 "B5 65 00", "B5 64 00", "B5 06 0C"};
+    std::vector<std::string> selected = parameters;
+    selected.insert(selected.end(), {"B5 63 01", "B5 62 08", "B5 65 00", "B5 64 00"});
+    EXPECT_EQ(HexMessages(chase.At(10)), selected);
+    std::vector<std::string> reset = parameters;
+    reset.insert(reset.end(), {"B5 63 7F", "B5 62 7F", "B5 65 7F", "B5 64 7F"});
+    EXPECT_EQ(HexMessages(chase.At(11)), reset);
+}
+
 TEST(Chase, ResetAllControllersSetsBackWhatItResets) {
     Smf::Track track;
     track.Control(0, 4, 1, 50).Control(0, 4, 7, 80).Control(0, 4, 64, 127).Control(0, 4, 91, 30);
