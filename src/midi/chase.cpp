@@ -82,6 +82,15 @@ bool IsGsWrite(const std::string& m) {
     return m.size() >= 10 && Byte(m, 1) == 0x41 && Byte(m, 3) == 0x42 && Byte(m, 4) == 0x12;
 }
 
+// A GS write's checksum: its address, data and checksum bytes add up to a multiple of 128. A
+// synthesiser ignores a write whose sum is wrong, so the chase takes no meaning from it.
+bool GsSumHolds(const std::string& m) {
+    unsigned sum = 0;
+    for (std::size_t i = 5; i + 1 < m.size(); ++i)
+        sum += Byte(m, i);
+    return sum % 128 == 0;
+}
+
 bool IsXgWrite(const std::string& m) {
     return m.size() >= 8 && Byte(m, 1) == 0x43 && (Byte(m, 2) & 0xF0) == 0x10 && Byte(m, 3) == 0x4C;
 }
@@ -93,7 +102,7 @@ bool IsReset(const std::string& m) {
         return true;
     // GS Reset (40 00 7F) and the GS mode set (00 00 7F).
     if (IsGsWrite(m) && m.size() == 11 && (Byte(m, 5) == 0x40 || Byte(m, 5) == 0x00) &&
-        Byte(m, 6) == 0x00 && Byte(m, 7) == 0x7F)
+        Byte(m, 6) == 0x00 && Byte(m, 7) == 0x7F && GsSumHolds(m))
         return true;
     // XG System On.
     return m.size() == 9 && IsXgWrite(m) && Byte(m, 4) == 0 && Byte(m, 5) == 0 &&
@@ -176,7 +185,7 @@ Chase::Chase(std::string_view smf, std::size_t checkpointEvery)
         // GS "use for rhythm part" (40 1p 15): part 10 is channel 10, parts 1-9 channels 1-9,
         // parts 11-16 the channels of the same numbers.
         if (IsGsWrite(bytes) && bytes.size() == 11 && Byte(bytes, 5) == 0x40 &&
-            (Byte(bytes, 6) & 0xF0) == 0x10 && Byte(bytes, 7) == 0x15) {
+            (Byte(bytes, 6) & 0xF0) == 0x10 && Byte(bytes, 7) == 0x15 && GsSumHolds(bytes)) {
             const unsigned part = Byte(bytes, 6) & 0x0F;
             message.RhythmChannel = static_cast<std::int8_t>(part == 0   ? 9
                                                              : part <= 9 ? part - 1

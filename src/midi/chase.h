@@ -10,10 +10,12 @@
 // not change the sound); every controller's last value; the values written through data entry
 // to each registered and non-registered parameter, and the selection (101/100, 99/98) as the
 // song left it; pitch bend; channel pressure; whether the channel plays drums (channel 10 at
-// power-on, GS "use for rhythm part" writes for the others). For the whole synthesiser: the
-// System Exclusive messages since the last mode reset (GM System On and Off, GM2 System On, GS
-// Reset and GS mode set, XG System On), the reset first, a later write to the same GS, XG or
-// device-control address taking the earlier one's place; and the tempo.
+// power-on, GS "use for rhythm part" writes with a right checksum for the others; bank 127,
+// XG's drum bank, is a bank like the others here, as for FluidSynth's GS bank select, its
+// default). For the whole synthesiser: the System Exclusive messages since the last mode reset
+// (GM System On and Off, GM2 System On, GS Reset and GS mode set, XG System On), the reset
+// first, a later write to the same GS, XG or device-control address taking the earlier one's
+// place; and the tempo.
 //
 // Reset All Controllers (121) sets back what it resets in General MIDI's recommended practice:
 // modulation, expression, the pedals (64-67), the parameter selection, pitch bend and channel

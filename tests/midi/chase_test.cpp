@@ -210,6 +210,12 @@ TEST(Chase, ModeSysExAndTheRhythmPart) {
         EXPECT_TRUE(state.Channels[9].Drums) << c.Tick;
         EXPECT_EQ(HexMessages(state), c.Messages) << c.Tick;
     }
+    // A rhythm part write whose checksum is wrong is one a synthesiser ignores.
+    std::string badSum = Part2Rhythm;
+    badSum[9] = 0x17;
+    Smf::Track bad;
+    bad.Event(0, SysExEvent(badSum)).End();
+    EXPECT_FALSE(Chase(Smf::File({bad})).At(1).Channels[1].Drums);
     // XG System On starts afresh as well.
     Smf::Track xg;
     xg.Event(0, SysExEvent(Part2Rhythm)).Control(0, 2, 10, 0).Event(5, SysExEvent(XgOn)).End();
