@@ -3,8 +3,8 @@
 // messages, against a plain walk of the song's events to that tick (each channel event before
 // it kept in a table, as a replay without any order would) and against the same chase replaying
 // from the start, without checkpoints. In turns, each call timed on its own: the median, p99 and
-// the median of the turns' ratios. The open (reading the song, sorting, the checkpoints) is
-// timed apart.
+// the median of the turns' ratios. The open (reading the song, merging its tracks, the
+// checkpoints) is timed apart, and so is the chase at ticks spread over the whole song.
 #include "midi/chase.h"
 
 #include "bench_support.h"
@@ -138,9 +138,29 @@ void ChaseInTurns(benchmark::State& state) {
     std::printf("chase / replay: %s\n", Bench::Spread(toReplay, "%.5f").c_str());
 }
 
+// The chase at 1001 ticks spread over the whole song, each timed: where a tick falls among the
+// checkpoints (up to 4095 events to apply) is what moves the time.
+void ChaseAcrossTheSong(benchmark::State& state) {
+    const Midi::Chase chase(Shared().Bytes);
+    const std::int64_t length = std::int64_t{Seconds} * 960;
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i <= 1000; ++i) {
+            const double start = Bench::Now();
+            const Midi::ChaseState at = chase.At(i * length / 1000 + 7);
+            benchmark::DoNotOptimize(Midi::ChaseMessages(at).size());
+            times.push_back(Since(start));
+        }
+    }
+    state.counters["chase_p99_ms"] = Bench::Quantile(times, 0.99);
+    std::printf("chase at %zu ticks over the song, ms: %s, p99 %.4f\n", times.size(),
+                Bench::Spread(times, "%.4f").c_str(), Bench::Quantile(times, 0.99));
+}
+
 } // namespace
 
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(ChaseInTurns)->Unit(benchmark::kMillisecond)->Iterations(201);
+BENCHMARK(ChaseAcrossTheSong)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
