@@ -1,14 +1,17 @@
 #include "midi/chase.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Midi {
 namespace {
 
 constexpr unsigned char TempoStatus = MetaStatus;
 
-// Controllers that are not state: data entry and the selection (kept as parameters), data
-// increment and decrement, and the channel mode messages that only act.
+// Controllers that leave no state behind: data increment and decrement (not applied), all
+// sound off, local control and the channel mode messages that only silence (all notes off,
+// omni off and on). Reset All Controllers and mono and poly mode are kept.
 bool KeptController(unsigned control) {
     return control != 96 && control != 97 && control != 120 && control != 122 &&
            (control < 123 || control > 125);
@@ -178,9 +181,16 @@ Chase::Chase(std::string_view smf, std::size_t checkpointEvery)
         merged.push_back(Events_.size());
         runs = std::move(merged);
     }
-    for (std::string& bytes : collector.SysEx) {
+    // The messages in the order they are applied, each with its key as a number.
+    std::unordered_map<std::string, std::uint32_t> keys;
+    for (Event& event : Events_) {
+        if (event.Status != SysExStatus)
+            continue;
+        std::string& bytes = collector.SysEx[event.Value];
+        event.Value = static_cast<std::uint32_t>(Messages_.size());
         Message message;
-        message.Key = KeyOf(bytes);
+        message.Key =
+            keys.try_emplace(KeyOf(bytes), static_cast<std::uint32_t>(keys.size())).first->second;
         message.Reset = IsReset(bytes);
         // GS "use for rhythm part" (40 1p 15): part 10 is channel 10, parts 1-9 channels 1-9,
         // parts 11-16 the channels of the same numbers.
@@ -215,12 +225,9 @@ void Chase::Apply(Snapshot& state, const Event& event) const {
         const Message& message = Messages_[event.Value];
         if (message.Reset) {
             state.Channels = Snapshot().Channels;
-            state.SysEx.clear();
-        } else {
-            std::erase_if(state.SysEx,
-                          [&](std::uint32_t kept) { return Messages_[kept].Key == message.Key; });
+            state.SysExFrom = event.Value;
         }
-        state.SysEx.push_back(event.Value);
+        state.SysExCount = event.Value + 1;
         if (message.RhythmChannel >= 0)
             state.Channels[static_cast<std::size_t>(message.RhythmChannel)].Drums = message.Rhythm;
         return;
@@ -277,8 +284,14 @@ ChaseState Chase::At(std::int64_t tick, ChaseTick at) const {
     ChaseState out;
     out.Channels = std::move(state.Channels);
     out.Tempo = state.Tempo;
-    for (std::uint32_t kept : state.SysEx)
-        out.SysEx.push_back(Messages_[kept].Bytes);
+    // The last message of each key since the reset, in the order they came.
+    std::unordered_set<std::uint32_t> seen;
+    for (std::uint32_t i = state.SysExCount; i > state.SysExFrom; --i) {
+        const Message& message = Messages_[i - 1];
+        if (seen.insert(message.Key).second)
+            out.SysEx.push_back(message.Bytes);
+    }
+    std::reverse(out.SysEx.begin(), out.SysEx.end());
     return out;
 }
 

@@ -110,10 +110,15 @@ public:
         unsigned char Status = 0;
     };
 
-    // The state with its System Exclusive as indices into the chase's messages.
+    // The state with its System Exclusive as a range of the chase's messages (which are in the
+    // order they are applied): from the last mode reset to the last message applied. Which of
+    // them are still in force is worked out when the state is asked for, so that a song of many
+    // different messages costs neither a search per message at the open nor a copy of them in
+    // every checkpoint.
     struct Snapshot {
         std::array<ChannelState, 16> Channels;
-        std::vector<std::uint32_t> SysEx;
+        std::uint32_t SysExFrom = 0;
+        std::uint32_t SysExCount = 0;
         std::uint32_t Tempo = DefaultTempo;
         Snapshot() { Channels[9].Drums = true; }
     };
@@ -121,16 +126,16 @@ public:
 private:
     void Apply(Snapshot& state, const Event& event) const;
 
-    std::vector<Event> Events_;
     // A System Exclusive message, whole, and what it does to the state.
     struct Message {
         std::string Bytes;
-        std::string Key; // a later message with the same key takes this one's place
+        std::uint32_t Key = 0; // a later message with the same key takes this one's place
         bool Reset = false;
         std::int8_t RhythmChannel = -1; // a GS part's rhythm setting: the channel
         bool Rhythm = false;            // and whether it plays drums from now on
     };
 
+    std::vector<Event> Events_;
     std::vector<Message> Messages_;
     std::vector<Snapshot> Checkpoints_; // after 0, every, 2 every... events
     std::vector<std::pair<std::int64_t, std::uint32_t>> Tempi_;

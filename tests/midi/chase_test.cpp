@@ -210,6 +210,13 @@ TEST(Chase, ModeSysExAndTheRhythmPart) {
         EXPECT_TRUE(state.Channels[9].Drums) << c.Tick;
         EXPECT_EQ(HexMessages(state), c.Messages) << c.Tick;
     }
+    // Messages of other makers: the same message again takes the earlier one's place.
+    const std::string a = Smf::Bytes({0xF0, 0x44, 0x01, 0x02, 0xF7});
+    const std::string b = Smf::Bytes({0xF0, 0x44, 0x01, 0x03, 0xF7});
+    Smf::Track others;
+    others.Event(0, SysExEvent(a)).Event(0, SysExEvent(b)).Event(5, SysExEvent(a)).End();
+    EXPECT_EQ(Chase(Smf::File({others})).At(5).SysEx, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(Chase(Smf::File({others})).At(6).SysEx, (std::vector<std::string>{b, a}));
     // A rhythm part write whose checksum is wrong is one a synthesiser ignores.
     std::string badSum = Part2Rhythm;
     badSum[9] = 0x17;
