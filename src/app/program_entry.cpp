@@ -9,6 +9,7 @@
 #include "platform/window/single_instance.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -44,6 +45,9 @@ int ProgramEntry(int argc, char** argv, ClientFactory makePlayer,
     // A file-size limit ends a write with an error, never the player: every write here (the
     // play list, the settings, a sound file) reports its own failure.
     IgnoreFileSizeSignal();
+    // A peer that went away (a sound server, a JACK server, a start that asked to be let in)
+    // ends a write to it with an error, never the player.
+    std::signal(SIGPIPE, SIG_IGN);
     SetSessionEnding(false);
     SingleInstance instance(QString::fromLatin1(TSDIDecFrame::ClassName));
     if (instance.BringRunningForward())

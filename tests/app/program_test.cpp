@@ -3,6 +3,9 @@
 #include "hostile_paths.h"
 #include "program_fixture.h"
 
+#include <fstream>
+#include <string>
+
 namespace {
 
 TEST_F(ProgramTest, ASecondStartBringsTheFirstForwardAndEnds) {
@@ -19,6 +22,27 @@ TEST_F(ProgramTest, ASecondStartBringsTheFirstForwardAndEnds) {
     EXPECT_EQ(First.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(First.exitCode(), 0);
     EXPECT_EQ(Stored("List").toStdString(), rock) << "the second start's list is dropped";
+}
+
+// A peer that goes away under a write (a sound server, a JACK server, a start that asked to be
+// let in) must not end the player: it ignores SIGPIPE, as the kernel reports it.
+TEST_F(ProgramTest, ABrokenPipeDoesNotEndThePlayer) {
+    Launch(First, {});
+    WaitUntilRunning();
+    std::ifstream status("/proc/" + std::to_string(First.processId()) + "/status");
+    std::string line;
+    unsigned long long ignored = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigIgn:", 0) == 0)
+            ignored = std::stoull(line.substr(7), nullptr, 16);
+    }
+    EXPECT_NE(ignored & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE is not ignored";
+    Signal(First, SIGPIPE);
+    QThread::msleep(200);
+    EXPECT_EQ(First.state(), QProcess::Running);
+    Signal(First, SIGTERM);
+    ASSERT_TRUE(First.waitForFinished(10000));
+    EXPECT_EQ(First.exitStatus(), QProcess::NormalExit);
 }
 
 class ProgramSignal : public ProgramTest, public testing::WithParamInterface<int> {};

@@ -6,6 +6,7 @@
 #include "platform/mci/smf_check.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,12 @@ void ShutdownInstance() {
 
 FluidMciService::FluidMciService(std::string settingsKeyPath)
     : KeyPath(std::move(settingsKeyPath)), Sound(this) {
+    // Trying the outputs in turn must not start a JACK server: a JACK client library with
+    // jackd installed starts one when none runs, which takes the sound card from the desktop's
+    // sound server (or fails, and kills its client with a broken pipe). A server the user runs
+    // is still found. Set here, on the UI thread, before any output thread reads it; a value
+    // the user set stands.
+    ::setenv("JACK_NO_START_SERVER", "1", 0);
     SleepTimer.setSingleShot(true);
     SleepTimer.callOnTimeout([this] { SleepIfIdle(); });
     // A song's end is told through the relay: the player may not start another.
