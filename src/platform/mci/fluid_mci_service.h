@@ -19,6 +19,7 @@
 #include "platform/mci/notice_relay.h"
 #include "platform/mci/sequencer_settings.h"
 #include "platform/mci/smf_check.h"
+#include "platform/mci/syllable_clock.h"
 
 #include <QTimer>
 
@@ -45,6 +46,8 @@ public:
     MciError Pause(MciDeviceId deviceId) override;
     MciError Close(MciDeviceId deviceId) override;
     MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) override;
+    const Midi::SongWords* SongWords(MciDeviceId deviceId) const override;
+    int CurrentSyllable(MciDeviceId deviceId) const override;
     bool GetErrorText(MciError error, char* text, unsigned length) override;
     MciError OpenMidiOutput(MidiOutHandle& handle) override;
     MciError ResetMidiOutput(MidiOutHandle handle) override;
@@ -80,6 +83,8 @@ private:
         // event of the song, too slow for the tick callback.
         int TotalTicks = 0;
         SmfCheck::TempoMap Tempo; // from the bytes at open, for the song's times
+        Midi::SongWords Words;    // from the bytes at open
+        SyllableClock Syllables;  // which of the words the player has reached
     };
 
     MciError StartEngine();
@@ -92,6 +97,8 @@ private:
     void CleanStart();
     void Rendered() override;
     static int OnTick(void* data, int tick);
+    // At open: the song's words, and the clock the tick callback moves on through them.
+    static void ReadWords(Song& song, const std::string& smf);
     // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
     void ArmSleep();
     void SleepIfIdle();
