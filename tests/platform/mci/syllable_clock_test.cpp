@@ -139,18 +139,20 @@ TEST_F(SyllableClockTest, ReachesEachSyllableInTheBlockItsTimeFallsIn) {
 
 TEST_F(SyllableClockTest, PauseKeepsTheSyllableReached) {
     const MciDeviceId id = OpenSong("うた.mid", SungSong());
-    RenderMeter meter(Service().Engine());
+    // The audio thread held between two blocks: the song starts with the next one.
+    RenderMeter meter(Service().Engine(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return meter.Frames() > 0; }));
     NoticeRecorder window;
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-    ASSERT_TRUE(WaitUntil([&] { return Service().CurrentSyllable(id) >= 1; }));
+    // 0.6 seconds in: the second syllable (0.5 s) reached, the third (0.75 s) not.
+    ASSERT_TRUE(meter.Advance(SampleRate * 6 / 10));
+    EXPECT_EQ(Service().CurrentSyllable(id), 1);
     ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
-    const int paused = Service().CurrentSyllable(id);
-    EXPECT_LT(paused, static_cast<int>(SungAt.size()) - 1);
     // A second of sound goes by, paused.
-    const std::int64_t frames = meter.Frames();
-    ASSERT_TRUE(WaitUntil([&] { return meter.Frames() > frames + SampleRate; }));
-    EXPECT_EQ(Service().CurrentSyllable(id), paused);
+    ASSERT_TRUE(meter.Advance(SampleRate));
+    EXPECT_EQ(Service().CurrentSyllable(id), 1);
 
+    meter.Grant(RenderMeter::Unlimited);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(WaitUntil([&] { return window.Notices.size() >= 2; }, 60000));
     EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
