@@ -41,12 +41,24 @@ std::string SungSong() {
     return Smf::File({track});
 }
 
-// Handles events for a few frames, so the strip's timer and paints have their turn.
+// Handles events for a few frames, so the strip's timer and paints have their turn (also
+// once after the time is up, for a thread that was kept off the processor meanwhile).
 void Frames(int count = 5) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < count * LyricsStrip::FrameMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// Handles events until the strip shows that sung part, or gives up after a while.
+bool WaitForSung(TSonavertDlgClient& player, const char* sung) {
+    QElapsedTimer timer;
+    timer.start();
+    while (player.Display.LyricSung != QString::fromUtf8(sung) && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Frames(1); // and its paint
+    return player.Display.LyricSung == QString::fromUtf8(sung);
 }
 
 // Where the strip's picture holds the text colour and the dimmed colour: the rightmost
@@ -139,7 +151,7 @@ TEST_F(LyricsStripTest, ShowsTheLineBeingSungAndKeepsItPaused) {
 
     // Three quarters of a second in: あ sung, い not yet.
     ASSERT_TRUE(meter->Advance(Rate * 3 / 4));
-    Frames();
+    EXPECT_TRUE(WaitForSung(player, "あ"));
     EXPECT_EQ(player.Display.LyricSung, QString::fromUtf8("あ"));
     EXPECT_EQ(player.Display.LyricRest, QString::fromUtf8("い"));
     const Marked half = Look(player);
@@ -160,7 +172,7 @@ TEST_F(LyricsStripTest, ShowsTheLineBeingSungAndKeepsItPaused) {
     // Resumed, it goes on to the next line: 1.6 seconds into the song, う sung.
     Press(player, TSonavertDlgClient::IdPause);
     ASSERT_TRUE(meter->Advance(Rate * 85 / 100));
-    Frames();
+    EXPECT_TRUE(WaitForSung(player, "う"));
     EXPECT_EQ(player.Display.LyricSung, QString::fromUtf8("う"));
     EXPECT_EQ(player.Display.LyricRest, QString::fromUtf8("た"));
 }
