@@ -4,11 +4,11 @@
 // Lyric events (FF 05) of every track are the words, in the order they are sung. A song
 // without them may be a karaoke file: its words are the text events (FF 01) of the track whose
 // first text begins with "@L" or "@T", or else of the track with the most text events after
-// the first (the first holds the file's own header). The karaoke conventions: a text that
-// begins with '@' is a header (@T title lines, @L language, @K, @V, @I information), not sung;
-// '\' starts a new paragraph and '/' a new line; a syllable's own leading space separates
-// words, nothing is put between syllables. In both kinds a carriage return or a line feed
-// starts a new line too.
+// the first (the first holds the file's own header); a track of headers alone is never the
+// text track. The karaoke conventions: a text that begins with '@' is a header (@T title
+// lines, @L language, @K, @V, @I information), not sung; '\' starts a new paragraph and '/' a
+// new line; a syllable's own leading space separates words, nothing is put between syllables.
+// In both kinds a carriage return or a line feed starts a new line too.
 //
 // The bytes stay in the song's own code: a song's words are decoded as a whole (UTF-8 when the
 // whole is valid UTF-8, else Shift-JIS), never syllable by syllable. The marks are read so that
@@ -119,11 +119,19 @@ private:
     bool Paragraph = false;
 };
 
+// Whether a track's texts hold anything but headers.
+inline bool HoldsWords(const std::vector<Text>& texts) {
+    return std::any_of(texts.begin(), texts.end(), [](const Text& text) {
+        return !text.Bytes.empty() && text.Bytes.front() != '@';
+    });
+}
+
 // The karaoke text track: the one whose first text begins with @L or @T, else the one with the
-// most text events after the first track; -1 for none.
+// most text events after the first track; -1 for none. A track of headers alone (the title
+// lines some files keep in the first track) is passed over.
 inline int KarTrack(const std::vector<std::vector<Text>>& tracks) {
     for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (!tracks[t].empty()) {
+        if (!tracks[t].empty() && HoldsWords(tracks[t])) {
             const std::string_view first = tracks[t].front().Bytes;
             if (first.substr(0, 2) == "@L" || first.substr(0, 2) == "@T")
                 return static_cast<int>(t);
@@ -131,7 +139,7 @@ inline int KarTrack(const std::vector<std::vector<Text>>& tracks) {
     }
     int best = -1;
     for (std::size_t t = 1; t < tracks.size(); ++t) {
-        if (!tracks[t].empty() &&
+        if (HoldsWords(tracks[t]) &&
             (best < 0 || tracks[t].size() > tracks[static_cast<std::size_t>(best)].size()))
             best = static_cast<int>(t);
     }
