@@ -23,6 +23,8 @@ void ReadStartSettings(MReg& reg, FramePosition& position, SettingData& settings
     // Names match without regard to case; this is the spelling the store has always read.
     const std::string resetFile = reg.ReadText("ResetFIle");
     std::memcpy(settings.ResetFile, resetFile.c_str(), resetFile.size() + 1);
+    std::uint32_t lyrics = 1;
+    settings.DisplayLyrics = !reg.Key.ReadNumber("DisplayLyrics", lyrics) || lyrics != 0;
 }
 
 std::vector<FolderMapping> ReadFolderMappings(MReg& reg) {
@@ -46,5 +48,6 @@ void WriteCloseSettings(MReg& reg, const FramePosition& position, const SettingD
     reg.WriteNumber("NoStop", settings.NoStop ? 1 : 0);
     reg.WriteText("List", listFileName);
     reg.WriteText("ResetFile", settings.ResetFile);
+    reg.WriteNumber("DisplayLyrics", settings.DisplayLyrics ? 1 : 0);
     reg.Flush();
 }

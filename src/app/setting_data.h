@@ -24,6 +24,8 @@ struct SettingData {
     bool ResetMode = false;
     bool AutoStart = false;
     bool NoStop = false;
+    // A song's words take the title's place in the strip while it plays.
+    bool DisplayLyrics = true;
     char ResetFile[MAX_PATH] = {};
 
     // The output is reset before each song only when the mode is on and a file is named.
@@ -38,7 +40,8 @@ struct FramePosition {
 };
 
 // Reads "Xpos", "Ypos", "BkColor", "TextColor", "DisplayMode", "ResetMode", "AutoStart",
-// "NoStop" and "ResetFile", in that order, with the defaults for absent or zero values.
+// "NoStop", "ResetFile" and "DisplayLyrics", in that order, with the defaults for absent or
+// zero values; "DisplayLyrics" is on when absent, and off only when it holds 0.
 void ReadStartSettings(MReg& reg, FramePosition& position, SettingData& settings);
 
 // The user's folder mappings for songs of lists made on Windows: the table "FolderMappings",
@@ -47,6 +50,7 @@ void ReadStartSettings(MReg& reg, FramePosition& position, SettingData& settings
 std::vector<FolderMapping> ReadFolderMappings(MReg& reg);
 
 // Writes "Xpos", "Ypos", "BkColor", "TextColor", "DisplayMode", "ResetMode", "AutoStart",
-// "NoStop", "List" and "ResetFile", in that order; colours as plain RGB values.
+// "NoStop", "List", "ResetFile" and "DisplayLyrics", in that order; colours as plain RGB
+// values.
 void WriteCloseSettings(MReg& reg, const FramePosition& position, const SettingData& settings,
                         const char* listFileName);

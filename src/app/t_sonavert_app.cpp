@@ -134,6 +134,12 @@ void TSonavertApp::ChangeDisplayMode(std::uint32_t mode) {
         player->RefreshDisplay();
 }
 
+void TSonavertApp::ChangeDisplayLyrics(bool on) {
+    DisplayLyrics = on;
+    if (TFrameClient* player = Player(*this))
+        player->RefreshDisplay();
+}
+
 QIcon TSonavertApp::LoadIcon(int resourceId) const {
     return IconResource(resourceId);
 }

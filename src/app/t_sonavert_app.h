@@ -44,6 +44,7 @@ public:
     void ChangeBkColor(TColor color);
     // The strip's text is composed anew by the new mode.
     void ChangeDisplayMode(std::uint32_t mode);
+    void ChangeDisplayLyrics(bool on);
 
     // The file that plays for song path of the current list: path itself, or for a song of a
     // list made on Windows the file found for it on this system.

@@ -108,6 +108,9 @@ QVariantMap Metadata(const TSonavertDlgClient& player) {
     // The title as the strip shows it: decoded by itself, perhaps Shift-JIS.
     data.insert(QStringLiteral("xesam:title"),
                 QString::fromStdString(JoinedText({view.SongTitle()})));
+    // The song's words, for a desktop that shows them beside the song.
+    if (const std::string words = view.SongWords(); !words.empty())
+        data.insert(QStringLiteral("xesam:asText"), QString::fromStdString(words));
     if (MciSongTimes times; view.SongTimes(times))
         data.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qint64{times.Length}));
     if (const char* list = view.ListTitle()) {

@@ -1,7 +1,10 @@
 #include "player/player_view.h"
 
 #include "app/t_sonavert_app.h"
+#include "midi/song_words.h"
 #include "platform/shell/file_name.h"
+#include "platform/text/display_text.h"
+#include "platform/text/utf8.h"
 #include "player/t_sonavert_dlg_client.h"
 #include "sequencer/t_midi.h"
 #include "songs/play_list_data.h"
@@ -43,6 +46,14 @@ std::string PlayerView::SongFile() const {
 
 const char* PlayerView::ListTitle() const {
     return Player.App ? Player.App->CurrentList->GetTitle() : nullptr;
+}
+
+std::string PlayerView::SongWords() const {
+    const Midi::SongWords* words = Player.Midi ? Player.Midi->SongWords() : nullptr;
+    if (words == nullptr)
+        return {};
+    return TextBytes(
+        DecodedText(Midi::WordsPlainText(*words), Utf8::IsValid(Midi::WordsBytes(*words))));
 }
 
 bool PlayerView::SongTimes(MciSongTimes& times) const {

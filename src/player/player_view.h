@@ -30,6 +30,9 @@ public:
     std::string SongFile() const;
     // The list's title; null with no list.
     const char* ListTitle() const;
+    // The open song's words as plain text, UTF-8 (decoded as a whole, perhaps from Shift-JIS),
+    // a line feed between lines and an empty line between paragraphs; empty for none.
+    std::string SongWords() const;
     // The open song's length and how far it has played; false with no song timed.
     bool SongTimes(MciSongTimes& times) const;
 

@@ -25,6 +25,11 @@ void TDisplayPanel::SetupWindow() {
 void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
     // The strip erases itself: its client area, inside its thin border, in the background
     // colour, then the text.
+    if (ShowsLyric) {
+        PaintDisplayLyric(dc, GetHandle()->contentsRect(), LyricSung, LyricRest, TextColor,
+                          BkColor);
+        return;
+    }
     std::string text = Text;
     PaintDisplay(dc, GetHandle()->contentsRect(), text, TextColor, BkColor);
     // An empty text was replaced by the notice, and the strip keeps the notice.
@@ -33,8 +38,24 @@ void TDisplayPanel::Paint(QPainter& dc, bool, const QRect&) {
 
 void TDisplayPanel::SetDisplayText(const char* text) {
     Utf8::CopyCut(Text, sizeof Text, text ? text : "");
+    ShowsLyric = false;
     if (QWidget* widget = GetHandle())
         widget->repaint();
+}
+
+void TDisplayPanel::KeepText(const char* text) {
+    Utf8::CopyCut(Text, sizeof Text, text ? text : "");
+}
+
+void TDisplayPanel::SetLyricLine(const QString& sung, const QString& rest) {
+    if (ShowsLyric && sung == LyricSung && rest == LyricRest)
+        return;
+    ShowsLyric = true;
+    LyricSung = sung;
+    LyricRest = rest;
+    // A paint request, not a paint: the window system draws once a frame however often the
+    // line moves on.
+    Invalidate(false);
 }
 
 void TDisplayPanel::SetTextColor(TColor color) {

@@ -58,8 +58,8 @@ const TResponseTable<TSonavertDlgClient> TSonavertDlgClient::Responses = {
 };
 
 TSonavertDlgClient::TSonavertDlgClient(TWindow* parent, MciServiceMaker sequencer)
-    : TDialog(parent, ResourceId), Display(this, IdDisplay), ModeButton(this, IdPlayMode, 0),
-      PlayButton(this, IdPlay, PictureId::SymbolPlay),
+    : TDialog(parent, ResourceId), Display(this, IdDisplay), Lyrics(Display),
+      ModeButton(this, IdPlayMode, 0), PlayButton(this, IdPlay, PictureId::SymbolPlay),
       NextButton(this, IdNext, PictureId::SymbolNext),
       PauseButton(this, IdPause, PictureId::SymbolPause),
       PrevButton(this, IdPrev, PictureId::SymbolPrevious),
@@ -203,6 +203,7 @@ bool TSonavertDlgClient::PlayCurrent() {
 }
 
 void TSonavertDlgClient::RefreshDisplay() {
+    Lyrics.Stop();
     if (!Midi || !Midi->IsOpen) {
         Display.SetDisplayText(Texts::VersionText);
         return;
@@ -228,7 +229,11 @@ void TSonavertDlgClient::RefreshDisplay() {
         text = Texts::VersionText;
     char composed[520];
     CopyCut(composed, sizeof composed, text);
-    Display.SetDisplayText(composed);
+    // The words take the text's place; the strip keeps the text for when they are done.
+    if (App->DisplayLyrics && Lyrics.Follow(*Midi))
+        Display.KeepText(composed);
+    else
+        Display.SetDisplayText(composed);
 }
 
 void TSonavertDlgClient::RefreshCaption() {
@@ -251,6 +256,7 @@ void TSonavertDlgClient::RefreshCaption() {
 }
 
 void TSonavertDlgClient::ShowBusy() {
+    Lyrics.Stop();
     Display.SetDisplayText(Texts::Working);
     SetButtons(false, false);
 }
@@ -325,6 +331,7 @@ void TSonavertDlgClient::CmStop() {
 
 void TSonavertDlgClient::CmPause() {
     Midi->Pause();
+    Lyrics.Pause(Midi->IsPaused);
     Tell(Change::State);
 }
 
@@ -362,6 +369,7 @@ void TSonavertDlgClient::EvMciNotify(unsigned code, std::uint32_t) {
     }
     if (code != MCI_NOTIFY_SUCCESSFUL)
         return;
+    Lyrics.Stop();
     Display.SetDisplayText(Texts::Working);
     Midi->Close();
     PlayCurrent();

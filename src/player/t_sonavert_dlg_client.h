@@ -10,6 +10,7 @@
 #include "platform/text/max_path.h"
 #include "platform/window/response_table.h"
 #include "platform/window/t_dialog.h"
+#include "player/lyrics_strip.h"
 #include "player/play_order.h"
 #include "player/stack.h"
 #include "player/t_display_panel.h"
@@ -74,7 +75,8 @@ public:
     // missing file, or one that is not a list, is told and changes nothing.
     void OpenList(const char* path);
 
-    // The strip's text by the display mode, anew.
+    // The strip's text by the display mode, anew; a song with words shows them instead while
+    // it plays, when DisplayLyrics is on.
     void RefreshDisplay() override;
     void SetDisplayTextColor(TColor color) override;
     void SetDisplayBkColor(TColor color) override;
@@ -88,6 +90,8 @@ public:
     PlayerView View() const;
 
     TDisplayPanel Display;
+    // The song's words in the strip while it plays, with DisplayLyrics on.
+    LyricsStrip Lyrics;
     std::unique_ptr<TMIDI> Midi;
     TODButton ModeButton;
     TODButton PlayButton;

@@ -7,14 +7,16 @@ namespace {
 
 // The colour buttons are a little wider than they once were, so their captions fit in the
 // Gothic faces of this system, and the sample sits a little lower, below the group box's title
-// and top line.
+// and top line. The lyrics box, the newest, stands below the other two, the group box grown
+// to hold it.
 constexpr ControlTemplate DisplayControls[] = {
-    {106, ControlKind::GroupBox, "ディスプレイ", 16, 4, 212, 92},
+    {106, ControlKind::GroupBox, "ディスプレイ", 16, 4, 212, 108},
     {102, ControlKind::PushButton, "背景の色(&B)", 40, 36, 60, 14},
     {103, ControlKind::PushButton, "テキストの色(&T)", 144, 36, 60, 14},
     {101, ControlKind::Edit, "表示サンプル", 30, 20, 183, 12, CS_BORDER | CS_CENTER | CS_NOTABSTOP},
     {104, ControlKind::CheckBox, "MIDIファイルタイトルを表示する(&D)", 28, 60, 136, 12},
     {105, ControlKind::CheckBox, "MIDIファイルネームを表示する(&N)", 28, 76, 132, 12},
+    {107, ControlKind::CheckBox, "歌詞を表示する(&L)", 28, 92, 132, 12},
 };
 
 // The icon static names its icon resource by number. The texts are 10 units high, so the
@@ -41,7 +43,7 @@ constexpr ControlTemplate PlayControls[] = {
 };
 
 constexpr DialogTemplate SettingsDialogList[] = {
-    {2, "", 250, 103, FontFaces::PGothic, 9, DisplayControls},
+    {2, "", 250, 119, FontFaces::PGothic, 9, DisplayControls},
     {3, "", 240, 120, FontFaces::PGothic, 9, AboutControls},
     {4, "演奏設定", 244, 128, FontFaces::PGothic, 9, PlayControls},
 };

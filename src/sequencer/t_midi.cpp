@@ -110,6 +110,14 @@ bool TMIDI::GetTimes(MciSongTimes& times) const {
     return true;
 }
 
+const Midi::SongWords* TMIDI::SongWords() const {
+    return IsOpen ? Service().SongWords(DeviceId) : nullptr;
+}
+
+int TMIDI::CurrentSyllable() const {
+    return IsOpen ? Service().CurrentSyllable(DeviceId) : -1;
+}
+
 bool TMIDI::Pause() {
     const bool wasPaused = IsPaused;
     if (wasPaused)

@@ -68,6 +68,10 @@ public:
     // The open song's length and how far it has played, in microseconds (the point holds
     // while paused). False, times left alone, with no song open or none the service can time.
     bool GetTimes(MciSongTimes& times) const;
+    // The open song's words (midi/song_words.h), null with no song open or one without
+    // words; and the last syllable its play has reached, -1 before the first.
+    const Midi::SongWords* SongWords() const;
+    int CurrentSyllable() const;
 
     // The song's title (or file name) read from path into TitleBuffer; empty when the file
     // cannot be read. Valid until the next call.

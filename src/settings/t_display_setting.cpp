@@ -12,16 +12,18 @@ const TResponseTable<TDisplaySetting> TDisplaySetting::Responses = {
     CtlColor<TDisplaySetting>(&TDisplaySetting::EvCtlColor),
     Command<TDisplaySetting>(IdTitleBox, &TDisplaySetting::CmTitleBox),
     Command<TDisplaySetting>(IdFileNameBox, &TDisplaySetting::CmFileNameBox),
+    Command<TDisplaySetting>(IdLyricsBox, &TDisplaySetting::CmLyricsBox),
 };
 
 TDisplaySetting::TDisplaySetting(TPropertySheet* sheet)
     : TPropertyPage(sheet, ResourceId, SettingsTexts::DisplayTab), TitleBox(this, IdTitleBox),
-      FileNameBox(this, IdFileNameBox), SampleEdit(this, IdSample) {
+      FileNameBox(this, IdFileNameBox), LyricsBox(this, IdLyricsBox), SampleEdit(this, IdSample) {
     // The working copies are what the settings hold when the Setting button is pressed.
     if (TSonavertApp* app = TSonavertApp::Current()) {
         BkColor = app->BkColor;
         TextColor = app->TextColor;
         DisplayMode = app->DisplayMode;
+        DisplayLyrics = app->DisplayLyrics;
     }
 }
 
@@ -49,6 +51,8 @@ void TDisplaySetting::SetupWindow() {
         TitleBox.Check();
     if (DisplayMode & SettingData::ShowFileName)
         FileNameBox.Check();
+    if (DisplayLyrics)
+        LyricsBox.Check();
     UpdateSample();
 }
 
@@ -72,6 +76,12 @@ void TDisplaySetting::CmTitleBox() {
 
 void TDisplaySetting::CmFileNameBox() {
     FollowBox(FileNameBox, SettingData::ShowFileName);
+}
+
+void TDisplaySetting::CmLyricsBox() {
+    DisplayLyrics = LyricsBox.GetCheck() == BF_CHECKED;
+    if (TPropertySheet* sheet = GetSheet())
+        sheet->PageChanged(this);
 }
 
 void TDisplaySetting::ChooseColorFor(TColor& color) {
@@ -110,6 +120,7 @@ int TDisplaySetting::Apply() {
         app->ChangeTextColor(TextColor);
         app->ChangeBkColor(BkColor);
         app->ChangeDisplayMode(DisplayMode);
+        app->ChangeDisplayLyrics(DisplayLyrics);
     }
     if (TPropertySheet* sheet = GetSheet())
         sheet->CancelToClose();

@@ -1,5 +1,6 @@
 // The display settings page: the display strip's background and text colours and what the
-// strip shows (the song's title, its file name, both, or neither). It works on copies taken
+// strip shows (the song's title, its file name, both, or neither; and a song's words while
+// it plays). It works on copies taken
 // when the sheet is made, shows a sample in the chosen colours, and on Apply hands all three
 // to the application, which changes the strip at once.
 #pragma once
@@ -19,6 +20,7 @@ public:
         IdTextColor = 103,
         IdTitleBox = 104,
         IdFileNameBox = 105,
+        IdLyricsBox = 107,
     };
     static constexpr int ResourceId = 2;
 
@@ -26,8 +28,8 @@ public:
     ~TDisplaySetting() override;
 
     void SetupWindow() override;
-    // Hands the text colour, the background colour and the display mode over, changed or
-    // not, then turns the sheet's Cancel into Close.
+    // Hands the text colour, the background colour, the display mode and the lyrics box
+    // over, changed or not, then turns the sheet's Cancel into Close.
     int Apply() override;
     bool Dispatch(TMessage& message) override;
 
@@ -37,6 +39,7 @@ public:
     void EvCtlColor(TCtlColor& request);
     void CmTitleBox();
     void CmFileNameBox();
+    void CmLyricsBox();
 
     // The sample text for the two display bits of mode.
     static const char* SampleText(std::uint32_t mode);
@@ -45,9 +48,11 @@ public:
     TColor TextColor;
     TCheckBox TitleBox;
     TCheckBox FileNameBox;
+    TCheckBox LyricsBox;
     TControl SampleEdit;
     // Only the title and file-name bits are ever changed; any other bit is handed back as found.
     std::uint32_t DisplayMode = 0;
+    bool DisplayLyrics = true;
 
 private:
     void UpdateSample();

@@ -29,6 +29,7 @@ TEST_F(SettingsStore, FirstRunGivesTheDefaults) {
     FramePosition position{5, 5};
     SettingData settings;
     settings.AutoStart = true;
+    settings.DisplayLyrics = false;
     {
         MReg reg(SettingsKeyPath);
         ReadStartSettings(reg, position, settings);
@@ -42,10 +43,11 @@ TEST_F(SettingsStore, FirstRunGivesTheDefaults) {
     EXPECT_FALSE(settings.AutoStart);
     EXPECT_FALSE(settings.NoStop);
     EXPECT_STREQ(settings.ResetFile, "");
+    EXPECT_TRUE(settings.DisplayLyrics);
     EXPECT_TRUE(Boxes.Shown.empty());
 }
 
-TEST_F(SettingsStore, CloseWritesTheTenValuesAndTheNextStartReadsThem) {
+TEST_F(SettingsStore, CloseWritesTheElevenValuesAndTheNextStartReadsThem) {
     SettingData settings;
     settings.BkColor = TColor(1, 2, 3);
     settings.TextColor = TColor(200, 100, 50);
@@ -54,12 +56,14 @@ TEST_F(SettingsStore, CloseWritesTheTenValuesAndTheNextStartReadsThem) {
     settings.AutoStart = true;
     settings.NoStop = true;
     std::strcpy(settings.ResetFile, "/music/reset.mid");
+    settings.DisplayLyrics = false;
     {
         MReg reg(SettingsKeyPath);
         WriteCloseSettings(reg, FramePosition{-40, 300}, settings, "/lists/曲.mdd");
     }
     QSettings ini(QString::fromStdString(ConfigFile()), QSettings::IniFormat);
-    EXPECT_EQ(ini.allKeys().size(), 10);
+    EXPECT_EQ(ini.allKeys().size(), 11);
+    EXPECT_EQ(ini.value("DisplayLyrics").toInt(), 0);
     EXPECT_EQ(ini.value("List").toString(), QString::fromUtf8("/lists/曲.mdd"));
 
     FramePosition position;
@@ -77,6 +81,7 @@ TEST_F(SettingsStore, CloseWritesTheTenValuesAndTheNextStartReadsThem) {
     EXPECT_TRUE(read.ResetMode && read.AutoStart && read.NoStop);
     EXPECT_STREQ(read.ResetFile, "/music/reset.mid");
     EXPECT_TRUE(read.ResetEnabled());
+    EXPECT_FALSE(read.DisplayLyrics);
 }
 
 struct StoredCase {

@@ -2,6 +2,7 @@
 // it on the bus, the signals of every change, and the calls that a disabled button refuses.
 #include "app/song_message_route.h"
 #include "media_controls_fixture.h"
+#include "smf_builder.h"
 #include "songs/song_messages.h"
 
 #include <QUrl>
@@ -76,6 +77,7 @@ TEST_F(MediaControlsTest, PlayStartsTheListAndTellsTheSong) {
               QUrl::fromLocalFile(QString::fromStdString(Songs[0])).toString());
     EXPECT_EQ(metadata.value("xesam:album").toString(), QStringLiteral("Rock"));
     EXPECT_TRUE(TrackId(metadata).startsWith("/io/github/sonavert/Sonavert/song/"));
+    EXPECT_FALSE(metadata.contains("xesam:asText")) << "a song without words";
 
     const std::vector<QVariant> told = Told("PlaybackStatus");
     ASSERT_EQ(told.size(), 1u);
@@ -417,6 +419,22 @@ TEST_F(MediaControlsTest, ABurstOfNextCallsCoalescesAndReachesTheButtonsSong) {
     EXPECT_EQ(Player().Midi->IsOpen ? Player().CurrentPath : "stopped", reached);
     // 1,000 presses from the first of 7 songs and the stop after them: 1000 % 8 = 0.
     EXPECT_EQ(reached, Songs[0]);
+}
+
+TEST_F(MediaControlsTest, TheMetadataHoldsTheSongsWordsAsItBreaksThem) {
+    // A karaoke file's words in Shift-JIS: 「あい」, a new line 「うた」, a new paragraph 「ね」.
+    Smf::Track header;
+    header.Meta(0, 0x01, "@KMIDI KARAOKE FILE").End();
+    Smf::Track words;
+    words.Meta(0, 0x01, "@LJPN").Meta(0, 0x01, "\x82\xA0").Meta(10, 0x01, "\x82\xA2");
+    words.Meta(10, 0x01, "/\x82\xA4").Meta(10, 0x01, "\x82\xBD").Meta(10, 0x01, "\\\x82\xCB");
+    words.End();
+    Service.Words = Midi::ReadSongWords(Smf::File({header, words}));
+    MakeList(1);
+    StartWithControls();
+    EXPECT_EQ(CallPlayer("Play").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Metadata().value("xesam:asText").toString(), QString::fromUtf8("あい\nうた\n\nね"));
+    EXPECT_EQ(Metadata().value("xesam:title").toString(), QStringLiteral("Song 0"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@ constexpr int BkButton = TDisplaySetting::IdBkColor;
 constexpr int TextButton = TDisplaySetting::IdTextColor;
 constexpr int TitleBox = TDisplaySetting::IdTitleBox;
 constexpr int FileNameBox = TDisplaySetting::IdFileNameBox;
+constexpr int LyricsBox = TDisplaySetting::IdLyricsBox;
 
 const TColor Red(255, 0, 0);
 const TColor Blue(0, 0, 255);
@@ -223,6 +224,44 @@ TEST_F(DisplaySettingTest, EachOpeningStartsFromTheCurrentSettings) {
     });
     EXPECT_EQ(App->BkColor, TColor(0x123456));
     EXPECT_EQ(App->DisplayMode, 1u);
+}
+
+TEST_F(DisplaySettingTest, TheLyricsBoxIsOnUntilTurnedOffAndReachesTheStoreByOk) {
+    StartPlaying(TColor(0x123456), TColor(0x00FF00), 1);
+    EXPECT_TRUE(App->DisplayLyrics) << "on when the store holds nothing";
+    Settings([&](SheetDriver& sheet) {
+        EXPECT_EQ(sheet.Box(DisplayTab, LyricsBox)->text(), "歌詞を表示する(&L)");
+        EXPECT_TRUE(sheet.Box(DisplayTab, LyricsBox)->isChecked());
+        sheet.Click(DisplayTab, LyricsBox);
+        EXPECT_TRUE(sheet.Apply()->isEnabled());
+        EXPECT_TRUE(App->DisplayLyrics) << "nothing is handed over before OK";
+        EXPECT_EQ(sheet.Text(DisplayTab, Sample), "曲のタイトル") << "the sample is the title's";
+        sheet.Cancel()->click();
+    });
+    EXPECT_TRUE(App->DisplayLyrics);
+    Settings([&](SheetDriver& sheet) {
+        EXPECT_TRUE(sheet.Box(DisplayTab, LyricsBox)->isChecked()) << "Cancel kept it";
+        sheet.Click(DisplayTab, LyricsBox);
+        sheet.Ok()->click();
+    });
+    EXPECT_FALSE(App->DisplayLyrics);
+    EXPECT_EQ(DisplayText(), "Song 0");
+    App->CanClose();
+    EXPECT_EQ(StoredNumber("DisplayLyrics"), 0u);
+}
+
+TEST_F(DisplaySettingTest, TheLyricsBoxStartsOffWhenTheStoreSaysSo) {
+    StoreNumber("DisplayLyrics", 0);
+    StartPlaying(TColor(0x123456), TColor(0x00FF00), 1);
+    EXPECT_FALSE(App->DisplayLyrics);
+    Settings([&](SheetDriver& sheet) {
+        EXPECT_FALSE(sheet.Box(DisplayTab, LyricsBox)->isChecked());
+        sheet.Click(DisplayTab, LyricsBox);
+        sheet.Ok()->click();
+    });
+    EXPECT_TRUE(App->DisplayLyrics);
+    App->CanClose();
+    EXPECT_EQ(StoredNumber("DisplayLyrics"), 1u);
 }
 
 } // namespace

@@ -156,7 +156,7 @@ TEST_F(PropertySheetTest, EveryTabHoldsTheLargestPage) {
         // 250 x 128 dialog units (the widest and the tallest page) at 1.5 pixels each way.
         for (int tab = 0; tab < 3; ++tab)
             EXPECT_EQ(sheet.Tabs()->widget(tab)->size(), QSize(375, 192)) << tab;
-        EXPECT_EQ(sheet.Page(0)->size(), QSize(375, 155));
+        EXPECT_EQ(sheet.Page(0)->size(), QSize(375, 179));
         EXPECT_EQ(sheet.Page(0)->pos(), QPoint(0, 0));
         sheet.Cancel()->click();
     });

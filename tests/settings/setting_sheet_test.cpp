@@ -38,7 +38,7 @@ TEST_F(SettingsTest, ThePagesControlsStandWhereTheirLayoutsPutThem) {
         QRect Place;
         const char* Text;
     } controls[] = {
-        {DisplayTab, 106 /* the group box */, {24, 6, 318, 138}, "ディスプレイ"},
+        {DisplayTab, 106 /* the group box */, {24, 6, 318, 162}, "ディスプレイ"},
         {DisplayTab, Display::IdSample, {45, 30, 275, 18}, "曲のタイトル"},
         {DisplayTab, Display::IdBkColor, {60, 54, 90, 21}, "背景の色(&B)"},
         {DisplayTab, Display::IdTextColor, {216, 54, 90, 21}, "テキストの色(&T)"},
@@ -47,6 +47,7 @@ TEST_F(SettingsTest, ThePagesControlsStandWhereTheirLayoutsPutThem) {
          Display::IdFileNameBox,
          {42, 114, 198, 18},
          "MIDIファイルネームを表示する(&N)"},
+        {DisplayTab, Display::IdLyricsBox, {42, 138, 198, 18}, "歌詞を表示する(&L)"},
         {PlayTab, Play::IdReset, {12, 18, 156, 18}, "曲の間で音源リセット(&R)"},
         {PlayTab, Play::IdResetFileButton, {174, 17, 120, 21}, "リセットファイル(&F)..."},
         {PlayTab, Play::IdAutoStart, {12, 42, 186, 18}, "起動時に自動演奏する(&A)"},

@@ -2,6 +2,7 @@
 // answers what the test scripted.
 #pragma once
 
+#include "midi/song_words.h"
 #include "platform/mci/mci_service.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ public:
     MidiOutHandle OutputHandle = 3;
     MciSongTimes Times;                 // what GetTimes answers
     MciError TimesResult = MCIERR_NONE; // and with what code
+    Midi::SongWords Words;              // every song's words; none when it has no syllable
+    int Syllable = -1;                  // what CurrentSyllable answers
 
     MciError Open(const char* deviceType, const char* element, MciDeviceId& deviceId) override {
         Calls.push_back(std::string("open ") + deviceType + " " + element);
@@ -55,6 +58,10 @@ public:
         times = Times;
         return TimesResult;
     }
+    const Midi::SongWords* SongWords(MciDeviceId) const override {
+        return Words.Syllables.empty() ? nullptr : &Words;
+    }
+    int CurrentSyllable(MciDeviceId) const override { return Syllable; }
     bool GetErrorText(MciError error, char* text, unsigned length) override {
         Calls.push_back("errortext " + std::to_string(error) + " " + std::to_string(length));
         const std::string made = "error " + std::to_string(error);

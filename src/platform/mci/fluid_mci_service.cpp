@@ -177,6 +177,7 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
     song->TotalTicks = length >= 0 && length <= std::numeric_limits<int>::max()
                            ? static_cast<int>(length)
                            : std::numeric_limits<int>::max();
+    ReadWords(*song, smf);
     {
         const auto lock = Sound.LockRender();
         if (!Prepared && CleanStarts)
@@ -269,6 +270,21 @@ MciError FluidMciService::GetTimes(MciDeviceId deviceId, MciSongTimes& times) {
     const int tick = std::clamp(song->LastTick.load(), 0, song->TotalTicks);
     times.Position = song->Tempo.Microseconds(tick);
     return MCIERR_NONE;
+}
+
+void FluidMciService::ReadWords(Song& song, const std::string& smf) {
+    song.Words = Midi::ReadSongWords(smf);
+    song.Syllables.Start(song.Words);
+}
+
+const Midi::SongWords* FluidMciService::SongWords(MciDeviceId deviceId) const {
+    const Song* song = Find(deviceId);
+    return song == nullptr || song->Words.Syllables.empty() ? nullptr : &song->Words;
+}
+
+int FluidMciService::CurrentSyllable(MciDeviceId deviceId) const {
+    const Song* song = Find(deviceId);
+    return song == nullptr ? -1 : song->Syllables.Current();
 }
 
 void FluidMciService::Silence(Song& song) {
@@ -370,6 +386,7 @@ int FluidMciService::OnTick(void* data, int tick) {
     // Audio thread, inside the render of a block.
     Song& song = *static_cast<Song*>(data);
     song.LastTick.store(tick);
+    song.Syllables.Reach(tick);
     if (tick >= song.TotalTicks)
         song.Service->EndPendingPlay(song, MCI_NOTIFY_SUCCESSFUL);
     return FLUID_OK;

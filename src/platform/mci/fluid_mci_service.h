@@ -19,6 +19,7 @@
 #include "platform/mci/notice_relay.h"
 #include "platform/mci/sequencer_settings.h"
 #include "platform/mci/smf_check.h"
+#include "platform/mci/syllable_clock.h"
 #include "platform/mci/ui_wake.h"
 
 #include <QTimer>
@@ -47,6 +48,8 @@ public:
     MciError Pause(MciDeviceId deviceId) override;
     MciError Close(MciDeviceId deviceId) override;
     MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) override;
+    const Midi::SongWords* SongWords(MciDeviceId deviceId) const override;
+    int CurrentSyllable(MciDeviceId deviceId) const override;
     bool GetErrorText(MciError error, char* text, unsigned length) override;
     MciError PlayError(MciDeviceId deviceId) override;
     void PrepareOutput() override;
@@ -85,6 +88,8 @@ private:
         int TotalTicks = 0;
         SmfCheck::TempoMap Tempo;          // from the bytes at open, for the song's times
         MciError Failure = MCIERR_FAILURE; // why the last failure notice was sent
+        Midi::SongWords Words;             // from the bytes at open
+        SyllableClock Syllables;           // which of the words the player has reached
     };
 
     MciError StartEngine();
@@ -99,6 +104,8 @@ private:
     void CleanStart();
     void Rendered() override;
     static int OnTick(void* data, int tick);
+    // At open: the song's words, and the clock the tick callback moves on through them.
+    static void ReadWords(Song& song, const std::string& smf);
     // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
     void ArmSleep();
     void SleepIfIdle();

@@ -11,6 +11,9 @@
 #include <cstddef>
 
 class QObject;
+namespace Midi {
+struct SongWords;
+}
 
 class MciService {
 public:
@@ -35,6 +38,11 @@ public:
     // start, by its tempo map. The point stays where a pause left it, and is the length once
     // the song has ended.
     virtual MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) = 0;
+    // The open song's words (read at open, in the song's own code; midi/song_words.h), or null
+    // for a song without any; they live as long as the device.
+    virtual const Midi::SongWords* SongWords(MciDeviceId /*deviceId*/) const { return nullptr; }
+    // The last of those words that its play has reached, -1 before the first. A pause keeps it.
+    virtual int CurrentSyllable(MciDeviceId /*deviceId*/) const { return -1; }
     // Writes the error's text, NUL-terminated, into text: at most length bytes with the NUL,
     // cut between characters. False, with a general text, for a code the service does not know.
     virtual bool GetErrorText(MciError error, char* text, unsigned length) = 0;

@@ -6,8 +6,12 @@
 #include <QStringDecoder>
 
 QString DisplayText(std::string_view bytes) {
+    return DecodedText(bytes, Utf8::IsValid(bytes));
+}
+
+QString DecodedText(std::string_view bytes, bool utf8) {
     const auto size = static_cast<qsizetype>(bytes.size());
-    if (Utf8::IsValid(bytes))
+    if (utf8)
         return QString::fromUtf8(bytes.data(), size);
     QStringDecoder cp932("CP932");
     if (!cp932.isValid())

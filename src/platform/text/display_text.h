@@ -12,6 +12,10 @@
 // Bytes to a text for display.
 QString DisplayText(std::string_view bytes);
 
+// Bytes of a known code to a text: UTF-8, else CP932. For texts decoded as a whole and shown
+// in parts (a song's words, syllable by syllable).
+QString DecodedText(std::string_view bytes, bool utf8);
+
 // Texts from different places joined for display (a Shift-JIS title beside a UTF-8 file
 // name): each part is decoded on its own, and the whole comes back as UTF-8 bytes.
 std::string JoinedText(std::initializer_list<std::string_view> parts);

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int SideMargin = 16;
@@ -85,6 +87,37 @@ std::string FitDisplayLine(std::string_view title, std::string_view rest, const 
     if (cut.isEmpty())
         cut = QStringLiteral("\u2026");
     return TextBytes(cut + second);
+}
+
+TColor DimmedColor(TColor textColor, TColor bkColor) {
+    const QColor text = textColor.ToQColor();
+    const QColor bk = bkColor.ToQColor();
+    return TColor((text.red() + bk.red()) / 2, (text.green() + bk.green()) / 2,
+                  (text.blue() + bk.blue()) / 2);
+}
+
+void PaintDisplayLyric(QPainter& dc, const QRect& client, const QString& sung, const QString& rest,
+                       TColor textColor, TColor bkColor) {
+    EraseDisplay(dc, client, bkColor);
+    const QRect inner = DisplayInnerRect(client);
+    if (inner.isEmpty())
+        return;
+    dc.save();
+    dc.setClipRect(inner, Qt::IntersectClip);
+    dc.setFont(DisplayFont());
+    const QFontMetrics metrics(dc.font());
+    const int sungWidth = metrics.horizontalAdvance(sung);
+    const int wholeWidth = metrics.horizontalAdvance(sung + rest);
+    // The point reached stays two thirds of the way across, once the line is too wide.
+    int left = inner.left();
+    if (wholeWidth > inner.width())
+        left -= std::clamp(sungWidth - inner.width() * 2 / 3, 0, wholeWidth - inner.width());
+    const int baseline = inner.top() + metrics.ascent();
+    dc.setPen(textColor.ToQColor());
+    dc.drawText(QPoint(left, baseline), sung);
+    dc.setPen(DimmedColor(textColor, bkColor).ToQColor());
+    dc.drawText(QPoint(left + sungWidth, baseline), rest);
+    dc.restore();
 }
 
 void PaintDisplay(QPainter& dc, const QRect& client, std::string& text, TColor textColor,

@@ -6,6 +6,7 @@
 #include "platform/window/tcolor.h"
 
 #include <QRect>
+#include <QString>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,15 @@ void DrawDisplayText(QPainter& dc, const QRect& client, std::string& text, TColo
 // holds line breaks is left as it is. Both parts are bytes (as DrawDisplayText takes them);
 // the answer is UTF-8.
 std::string FitDisplayLine(std::string_view title, std::string_view rest, const QRect& client);
+
+// The colour of words not sung yet: the text colour halfway to the background.
+TColor DimmedColor(TColor textColor, TColor bkColor);
+
+// A line of a song's words in place of the text, on one line from the inner rectangle's top
+// left: the part sung in the text colour, the rest in the dimmed colour. A line wider than the
+// inner rectangle moves left as it is sung, so the point reached stays in sight.
+void PaintDisplayLyric(QPainter& dc, const QRect& client, const QString& sung, const QString& rest,
+                       TColor textColor, TColor bkColor);
 
 // EraseDisplay, then DrawDisplayText: one whole paint of the strip.
 void PaintDisplay(QPainter& dc, const QRect& client, std::string& text, TColor textColor,

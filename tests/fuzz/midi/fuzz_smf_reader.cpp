@@ -1,14 +1,18 @@
 // The event reader on any bytes: no crash, no read outside the bytes, no hang. Every event it
 // hands on lies inside the bytes, in its track, in file order, with its ticks never going
 // back; a walk that is stopped sees exactly the events before the stop; and the file's start
-// (any prefix, read as a start) gives the first events of the whole, the same ones.
+// (any prefix, read as a start) gives the first events of the whole, the same ones. The song's
+// words, read on the same walk, are syllables of the file's own bytes, by tick, none empty and
+// none holding a line break, their lines and plain text agreeing with their marks.
 #include "midi/smf_reader.h"
+#include "midi/song_words.h"
 
 #include "fuzz_seeds.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,10 +74,44 @@ public:
     std::vector<Seen> Events;
 };
 
+void CheckWords(std::string_view bytes) {
+    const Midi::SongWords words = Midi::ReadSongWords(bytes);
+    if ((words.Kind == Midi::WordsKind::None) != words.Syllables.empty())
+        std::abort();
+    const bool kar = words.Kind == Midi::WordsKind::KarText;
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < words.Syllables.size(); ++i) {
+        const Midi::Syllable& syllable = words.Syllables[i];
+        if (syllable.Text.empty() || bytes.find(syllable.Text) == std::string_view::npos ||
+            syllable.Text.find_first_of(kar ? "/\r\n" : "\r\n") != std::string::npos ||
+            (i > 0 && syllable.Tick < words.Syllables[i - 1].Tick) || syllable.Tick < 0 ||
+            (i == 0 && syllable.NewLine) || (syllable.NewParagraph && !syllable.NewLine))
+            std::abort();
+        plain += syllable.Text.size() + (syllable.NewParagraph ? 2 : syllable.NewLine ? 1 : 0);
+        const auto [first, last] = Midi::WordsLine(words, i);
+        if (first > i || last <= i || last > words.Syllables.size() ||
+            (first > 0 && !words.Syllables[first].NewLine) ||
+            (last < words.Syllables.size() && !words.Syllables[last].NewLine))
+            std::abort();
+    }
+    if (Midi::WordsPlainText(words).size() != plain)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    WriteSeeds(*argc, *argv);
+    std::vector<std::string> seeds = SequencerSeeds();
+    Smf::Track header;
+    header.Meta(0, 0x01, "@KMIDI KARAOKE FILE").End(0);
+    Smf::Track kar;
+    kar.Meta(0, 0x01, "@LJPN").Meta(0, 0x01, "@T\x82\xA0").Meta(10, 0x01, "\\\x82\xA0");
+    kar.Meta(10, 0x01, "/ a").Meta(10, 0x01, "b/c").End(0);
+    Smf::Track lyrics;
+    lyrics.Meta(0, 0x05, "\xE3\x81\x82\r").Meta(5, 0x05, "").Meta(5, 0x05, "x\ny").End(0);
+    seeds.push_back(Smf::File({header, kar}));
+    seeds.push_back(Smf::File({header, kar, lyrics}));
+    WriteSeeds(*argc, *argv, seeds);
     return 0;
 }
 
@@ -107,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stopped.Events.size() != stopAfter)
             std::abort();
     }
+    CheckWords(bytes);
     return 0;
 }

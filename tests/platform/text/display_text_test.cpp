@@ -17,6 +17,14 @@ TEST(DisplayText, ReadsOtherBytesAsShiftJis) {
     EXPECT_EQ(DisplayText("\x87\x40\x81\x60"), QString::fromUtf8("①～"));
 }
 
+TEST(DisplayText, DecodedTextTakesTheCodeItIsGiven) {
+    // A part of a Shift-JIS whole may be valid UTF-8 by itself: "ﾃｩ" is also "é".
+    EXPECT_EQ(DecodedText("\xC3\xA9", false), QString::fromUtf8("ﾃｩ"));
+    EXPECT_EQ(DecodedText("\xC3\xA9", true), QString::fromUtf8("é"));
+    EXPECT_EQ(DecodedText("\x82\xA0", false), QString::fromUtf8("あ"));
+    EXPECT_EQ(DecodedText("", false), QString());
+}
+
 TEST(DisplayText, TextBytesAreUtf8) {
     EXPECT_EQ(TextBytes(QString::fromUtf8("演奏リスト")), "演奏リスト");
 }
