@@ -1,0 +1,143 @@
+#include "platform/mci/rtmidi_port.h"
+
+#include <RtMidi.h>
+
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace MidiOut {
+
+namespace {
+
+void OnRtMidiError(RtMidiError::Type type, const std::string& /*text*/, void* data) {
+    // Warnings (a port list that changed under us, a JACK server not running at a listing)
+    // are not failures of the open port; everything else is.
+    const bool warning = type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING;
+    static_cast<RtMidiPort*>(data)->Fault(!warning);
+}
+
+// The name without an ALSA sequencer address at its end (" 128:0").
+std::string_view WithoutAddress(std::string_view name) {
+    std::size_t end = name.size();
+    std::size_t i = end;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i > 0 && std::isdigit(static_cast<unsigned char>(name[i - 1])))
+            --i;
+        return i < from;
+    };
+    if (!digits() || i == 0 || name[i - 1] != ':')
+        return name;
+    --i;
+    if (!digits() || i == 0 || name[i - 1] != ' ')
+        return name;
+    return name.substr(0, i - 1);
+}
+
+} // namespace
+
+bool SamePortName(const std::string& listed, const std::string& wanted) {
+    if (listed == wanted)
+        return true;
+    return !wanted.empty() && WithoutAddress(listed) == WithoutAddress(wanted);
+}
+
+RtMidiPort::RtMidiPort(Backend backend, std::string clientName)
+    : Api(backend), ClientName(std::move(clientName)) {}
+
+RtMidiPort::~RtMidiPort() {
+    Close();
+}
+
+bool RtMidiPort::Connect() {
+    if (Out)
+        return true;
+    try {
+        Out = std::make_unique<RtMidiOut>(
+            Api == Backend::Alsa ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK, ClientName);
+    } catch (const RtMidiError&) {
+        return false;
+    }
+    Out->setErrorCallback(OnRtMidiError, this);
+    return true;
+}
+
+void RtMidiPort::Fault(bool driverError) {
+    if (driverError)
+        Failed = true;
+}
+
+std::vector<std::string> RtMidiPort::Ports() {
+    std::vector<std::string> names;
+    if (!Connect())
+        return names;
+    const unsigned count = Out->getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        std::string name = Out->getPortName(i);
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+PortResult RtMidiPort::Open(const std::string& name) {
+    Close();
+    if (!Connect())
+        return {PortStatus::NoSystem, name};
+    const unsigned count = Out->getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        std::string listed = Out->getPortName(i);
+        if (!SamePortName(listed, name))
+            continue;
+        Failed = false;
+        Out->openPort(i, ClientName);
+        if (Failed || !Out->isPortOpen()) {
+            Close();
+            return {PortStatus::NoSystem, name};
+        }
+        Name = name;
+        Listed = std::move(listed);
+        return {PortStatus::Ok, name};
+    }
+    // JACK answers no ports when its server is not running: say which it is.
+    if (count == 0 && Failed)
+        return {PortStatus::NoSystem, name};
+    return {PortStatus::NotFound, name};
+}
+
+PortResult RtMidiPort::Send(std::span<const unsigned char> message) {
+    if (!IsOpen())
+        return {PortStatus::NotOpen, Name};
+    Out->sendMessage(message.data(), message.size());
+    if (Failed)
+        return {PortStatus::Gone, Name};
+    return {PortStatus::Ok, Name};
+}
+
+void RtMidiPort::Close() {
+    if (Out && Out->isPortOpen())
+        Out->closePort();
+    // A fresh client at the next open: a client whose server went away cannot be used again.
+    Out.reset();
+    Listed.clear();
+    Failed = false;
+}
+
+bool RtMidiPort::IsOpen() const {
+    return Out && Out->isPortOpen();
+}
+
+bool RtMidiPort::Gone() {
+    if (!IsOpen())
+        return false;
+    if (Failed)
+        return true;
+    const unsigned count = Out->getPortCount();
+    for (unsigned i = 0; i < count; ++i)
+        if (Out->getPortName(i) == Listed)
+            return false;
+    return true;
+}
+
+} // namespace MidiOut
