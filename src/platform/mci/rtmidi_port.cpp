@@ -64,8 +64,12 @@ bool RtMidiPort::Connect() {
 }
 
 void RtMidiPort::Fault(bool driverError) {
+    Warned = true;
     if (driverError)
         Failed = true;
+    // Whatever RtMidi says while it is handed a message, the message did not go.
+    if (Sending)
+        ++DroppedCount;
 }
 
 std::vector<std::string> RtMidiPort::Ports() {
@@ -85,6 +89,7 @@ PortResult RtMidiPort::Open(const std::string& name) {
     Close();
     if (!Connect())
         return {PortStatus::NoSystem, name};
+    Warned = false;
     const unsigned count = Out->getPortCount();
     for (unsigned i = 0; i < count; ++i) {
         std::string listed = Out->getPortName(i);
@@ -101,7 +106,7 @@ PortResult RtMidiPort::Open(const std::string& name) {
         return {PortStatus::Ok, name};
     }
     // JACK answers no ports when its server is not running: say which it is.
-    if (count == 0 && Failed)
+    if (count == 0 && Warned)
         return {PortStatus::NoSystem, name};
     return {PortStatus::NotFound, name};
 }
@@ -109,7 +114,9 @@ PortResult RtMidiPort::Open(const std::string& name) {
 PortResult RtMidiPort::Send(std::span<const unsigned char> message) {
     if (!IsOpen())
         return {PortStatus::NotOpen, Name};
+    Sending = true;
     Out->sendMessage(message.data(), message.size());
+    Sending = false;
     if (Failed)
         return {PortStatus::Gone, Name};
     return {PortStatus::Ok, Name};
@@ -118,10 +125,14 @@ PortResult RtMidiPort::Send(std::span<const unsigned char> message) {
 void RtMidiPort::Close() {
     if (Out && Out->isPortOpen())
         Out->closePort();
-    // A fresh client at the next open: a client whose server went away cannot be used again.
-    Out.reset();
+    // The client stays for the next open, unless it failed: a client whose server went away
+    // cannot be used again, and a fresh one finds the server if it came back.
+    if (Failed)
+        Out.reset();
     Listed.clear();
     Failed = false;
+    Warned = false;
+    DroppedCount = 0;
 }
 
 bool RtMidiPort::IsOpen() const {
@@ -133,11 +144,26 @@ bool RtMidiPort::Gone() {
         return false;
     if (Failed)
         return true;
-    const unsigned count = Out->getPortCount();
-    for (unsigned i = 0; i < count; ++i)
-        if (Out->getPortName(i) == Listed)
-            return false;
-    return true;
+    // The open client's own list is no witness under JACK: a client whose server died goes on
+    // listing the ports it knew and taking messages for nobody. A client made for the look
+    // asks the server as it is now.
+    bool listed = false;
+    try {
+        RtMidiOut probe(Api == Backend::Alsa ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK,
+                        ClientName + " check");
+        bool unreachable = false;
+        probe.setErrorCallback([](RtMidiError::Type, const std::string&,
+                                  void* data) { *static_cast<bool*>(data) = true; },
+                               &unreachable);
+        const unsigned count = probe.getPortCount();
+        for (unsigned i = 0; i < count && !listed; ++i)
+            listed = probe.getPortName(i) == Listed;
+    } catch (const RtMidiError&) {
+        listed = false;
+    }
+    if (!listed)
+        Failed = true;
+    return !listed;
 }
 
 } // namespace MidiOut

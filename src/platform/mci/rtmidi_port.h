@@ -4,6 +4,7 @@
 
 #include "platform/mci/midi_port.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ public:
     bool IsOpen() const override;
     bool Gone() override;
 
+    // Messages RtMidi did not take (its buffer to the JACK server was full) since the open.
+    std::size_t Dropped() const { return DroppedCount; }
+
     // RtMidi's error callback; public only so that the callback can reach it.
     void Fault(bool driverError);
 
@@ -41,6 +45,9 @@ private:
     std::string Name;    // the port as the user named it
     std::string Listed;  // the port as the system lists it
     bool Failed = false; // RtMidi reported an error since the port was opened
+    bool Warned = false; // RtMidi said anything at all, warnings too
+    bool Sending = false;
+    std::size_t DroppedCount = 0;
 };
 
 // Whether a listed port is the one the user named: the same name, or the same but for the
