@@ -8,6 +8,7 @@ std::string PortErrorText(const PortResult& result) {
     const char* text = "";
     switch (result.Status) {
     case PortStatus::Ok:
+    case PortStatus::Busy:
         return {};
     case PortStatus::NoSystem:
         text = MidiPortTexts::NoSystem;

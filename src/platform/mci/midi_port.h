@@ -16,6 +16,7 @@ enum class PortStatus {
     NotFound, // no port of that name
     Gone,     // the port, or the system under it, went away since it was opened
     NotOpen,  // nothing is open to send to
+    Busy,     // not an error: the port takes no more before its next cycle; send it again later
 };
 
 struct PortResult {
@@ -33,7 +34,7 @@ public:
     virtual std::vector<std::string> Ports() = 0;
     // Opens the port of that name, closing the one that was open.
     virtual PortResult Open(const std::string& name) = 0;
-    // Sends one whole message.
+    // Sends one whole message, or answers Busy and takes nothing.
     virtual PortResult Send(std::span<const unsigned char> message) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
@@ -42,7 +43,7 @@ public:
     virtual bool Gone() = 0;
 };
 
-// The text shown to the user for a result that is not Ok, naming the port.
+// The text shown to the user for an error, naming the port; empty for Ok and Busy.
 std::string PortErrorText(const PortResult& result);
 
 } // namespace MidiOut

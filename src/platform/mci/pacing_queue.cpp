@@ -38,8 +38,16 @@ PortResult PacingQueue::Drain(MidiPort& port) {
         }
     }
     // Sent outside the lock: a port may take its time, and pushes go on meanwhile.
-    for (const auto& message : Block) {
-        PortResult result = port.Send(message);
+    for (std::size_t i = 0; i < Block.size(); ++i) {
+        PortResult result = port.Send(Block[i]);
+        if (result.Status == PortStatus::Busy) {
+            // The port's cycle is full: the rest goes back to the head of the queue, before
+            // whatever was pushed meanwhile, for the next block.
+            std::lock_guard guard(Lock);
+            for (std::size_t j = Block.size(); j > i; --j)
+                Messages.push_front(std::move(Block[j - 1]));
+            return {};
+        }
         if (!result.Ok()) {
             Clear();
             return result;

@@ -4,7 +4,9 @@
 // bytes at once. The queue takes the messages in the order they come and lets out, per block
 // of the clock that drives it, no more than its limits: later messages wait for later blocks,
 // and none is lost or reordered. A message larger than the byte limit (a long System
-// Exclusive message, which a port takes only whole) goes out alone in a block of its own.
+// Exclusive message, which a port takes only whole) goes out alone in a block of its own. A
+// port that has taken all it can before its own next cycle answers Busy, and the rest waits
+// for the next block.
 // Pushes may come from any thread; one thread at a time drains (the clock's).
 #pragma once
 
@@ -29,9 +31,10 @@ public:
 
     void Push(std::span<const unsigned char> message);
     void Push(const std::vector<std::vector<unsigned char>>& messages);
-    // One block's worth: sends the messages at the head of the queue, up to the limits, and
-    // answers the port's first error (the message it failed on is dropped with the rest: a
-    // port that went away takes nothing more, and a port opened again begins clean).
+    // One block's worth: sends the messages at the head of the queue, up to the limits or
+    // until the port is busy, and answers the port's first error (the message it failed on is
+    // dropped with the rest: a port that went away takes nothing more, and a port opened again
+    // begins clean).
     PortResult Drain(MidiPort& port);
     // Drops every message waiting.
     void Clear();

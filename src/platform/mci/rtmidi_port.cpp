@@ -1,6 +1,7 @@
 #include "platform/mci/rtmidi_port.h"
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 
 #include <cctype>
 #include <string_view>
@@ -101,6 +102,16 @@ PortResult RtMidiPort::Open(const std::string& name) {
             Close();
             return {PortStatus::NoSystem, name};
         }
+        if (Api == Backend::Jack) {
+            jack_status_t status{};
+            Clock = jack_client_open((ClientName + " clock").c_str(), JackNoStartServer, &status);
+            if (!Clock) {
+                Close();
+                return {PortStatus::NoSystem, name};
+            }
+            CycleFrame = jack_last_frame_time(Clock);
+            CycleBytes = 0;
+        }
         Name = name;
         Listed = std::move(listed);
         return {PortStatus::Ok, name};
@@ -114,6 +125,17 @@ PortResult RtMidiPort::Open(const std::string& name) {
 PortResult RtMidiPort::Send(std::span<const unsigned char> message) {
     if (!IsOpen())
         return {PortStatus::NotOpen, Name};
+    if (Clock) {
+        const std::uint32_t cycle = jack_last_frame_time(Clock);
+        if (cycle != CycleFrame) {
+            CycleFrame = cycle;
+            CycleBytes = 0;
+        }
+        const std::size_t cost = message.size() + JackEventBytes;
+        if (CycleBytes > 0 && CycleBytes + cost > JackCycleBytes)
+            return {PortStatus::Busy, Name};
+        CycleBytes += cost;
+    }
     Sending = true;
     Out->sendMessage(message.data(), message.size());
     Sending = false;
@@ -123,6 +145,10 @@ PortResult RtMidiPort::Send(std::span<const unsigned char> message) {
 }
 
 void RtMidiPort::Close() {
+    if (Clock) {
+        jack_client_close(Clock);
+        Clock = nullptr;
+    }
     if (Out && Out->isPortOpen())
         Out->closePort();
     // The client stays for the next open, unless it failed: a client whose server went away

@@ -5,10 +5,12 @@
 #include "platform/mci/midi_port.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class RtMidiOut;
+typedef struct _jack_client jack_client_t;
 
 namespace MidiOut {
 
@@ -32,6 +34,14 @@ public:
     // Messages RtMidi did not take (its buffer to the JACK server was full) since the open.
     std::size_t Dropped() const { return DroppedCount; }
 
+    // What a JACK port takes in one cycle. RtMidi's JACK back end writes every message it holds
+    // into the next cycle's buffer and drops what does not fit (some 250 short messages at 64
+    // frames); a message sent just as a cycle begins may land in the next, with that cycle's
+    // own, so the budget is under half of that. A message counts its bytes and the buffer's
+    // header for it; a message larger than the budget goes alone, at the start of a cycle.
+    static constexpr std::size_t JackCycleBytes = 1024;
+    static constexpr std::size_t JackEventBytes = 8;
+
     // RtMidi's error callback; public only so that the callback can reach it.
     void Fault(bool driverError);
 
@@ -48,6 +58,11 @@ private:
     bool Warned = false; // RtMidi said anything at all, warnings too
     bool Sending = false;
     std::size_t DroppedCount = 0;
+    // Under JACK, a client of our own that reads the server's cycle (RtMidi keeps its own
+    // client to itself), and what was sent in the cycle it saw last.
+    jack_client_t* Clock = nullptr;
+    std::uint32_t CycleFrame = 0;
+    std::size_t CycleBytes = 0;
 };
 
 // Whether a listed port is the one the user named: the same name, or the same but for the

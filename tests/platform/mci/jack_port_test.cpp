@@ -82,12 +82,18 @@ TEST_F(JackPort, TwoThousandControllersAtOnceAllArriveInOrderThroughThePacingQue
                 Message{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
     queue.Push(sent);
     // Drained block by block at the pace of 64 frames at 48 kHz, by the clock, as the
-    // sequencer's own render thread does: not in step with the JACK cycles.
+    // sequencer's own render thread does: not in step with the JACK cycles. A thread woken
+    // late catches up, as a render thread does, but by no more than a few blocks (a JACK
+    // cycle takes some 250 short messages, the limits let out 8 a block).
     const auto block = std::chrono::nanoseconds(64 * 1000000000LL / 48000);
     auto next = std::chrono::steady_clock::now();
+    const auto deadline = next + 60s;
     while (queue.Waiting() > 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << queue.Waiting() << " messages still waiting after " << Recorder->Cycles()
+            << " JACK cycles, " << Recorder->Count() << " arrived";
         ASSERT_TRUE(queue.Drain(port).Ok());
-        next += block;
+        next = std::max(next + block, std::chrono::steady_clock::now() - 4 * block);
         std::this_thread::sleep_until(next);
     }
     WaitFor(sent.size());
