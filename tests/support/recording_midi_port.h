@@ -1,6 +1,7 @@
 // A MIDI port that records what it is sent, for tests of what goes to a port without one:
 // the ports it lists, the messages in the order they came, and for each message the drain
-// (block) it came in, counted by the test through NextBlock. It can be told to go away.
+// (block) it came in, counted by the test through NextBlock. It can be told to go away, or to take
+// only so many messages a block, as a JACK port's cycle does.
 #pragma once
 
 #include "platform/mci/midi_port.h"
@@ -36,7 +37,10 @@ public:
             return {MidiOut::PortStatus::NotOpen, OpenName};
         if (Away)
             return {MidiOut::PortStatus::Gone, OpenName};
+        if (TakenInBlock >= Capacity)
+            return {MidiOut::PortStatus::Busy, OpenName};
         Messages.push_back({{message.begin(), message.end()}, Block});
+        ++TakenInBlock;
         return {MidiOut::PortStatus::Ok, OpenName};
     }
     void Close() override { Opened = false; }
@@ -44,7 +48,16 @@ public:
     bool Gone() override { return Opened && Away; }
 
     void GoAway() { Away = true; }
-    void NextBlock() { ++Block; }
+    // The messages the port takes in one block before it answers Busy.
+    void TakeAtMost(std::size_t messages) { Capacity = messages; }
+    std::size_t InBlock(std::size_t block) const {
+        return static_cast<std::size_t>(std::count_if(
+            Messages.begin(), Messages.end(), [&](const Sent& s) { return s.Block == block; }));
+    }
+    void NextBlock() {
+        ++Block;
+        TakenInBlock = 0;
+    }
     std::vector<std::vector<unsigned char>> Bytes() const {
         std::vector<std::vector<unsigned char>> out;
         for (const auto& sent : Messages)
@@ -60,4 +73,6 @@ private:
     bool Opened = false;
     bool Away = false;
     std::size_t Block = 0;
+    std::size_t Capacity = static_cast<std::size_t>(-1);
+    std::size_t TakenInBlock = 0;
 };

@@ -109,6 +109,26 @@ TEST(PacingQueue, APortThatWentAwayAnswersAndTheQueueEmpties) {
     EXPECT_EQ(queue.Drain(port).Status, MidiOut::PortStatus::NotOpen);
 }
 
+TEST(PacingQueue, WhatABusyPortDidNotTakeGoesFirstInTheNextBlock) {
+    MidiOut::PacingQueue queue({8, 64});
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    port.TakeAtMost(3);
+    std::vector<Message> sent;
+    for (int i = 0; i < 20; ++i)
+        sent.push_back(Message{0x90, static_cast<unsigned char>(40 + i), 100});
+    queue.Push(std::vector<Message>(sent.begin(), sent.begin() + 10));
+    EXPECT_TRUE(queue.Drain(port).Ok()); // Busy is no error
+    EXPECT_EQ(queue.Waiting(), 7u);
+    // Pushed while the rest waited: after it.
+    queue.Push(std::vector<Message>(sent.begin() + 10, sent.end()));
+    port.NextBlock();
+    EXPECT_EQ(DrainAll(queue, port), 6u);
+    EXPECT_EQ(port.Bytes(), sent);
+    for (std::size_t block = 0; block < 7; ++block)
+        EXPECT_EQ(port.InBlock(block), block < 6 ? 3u : 2u) << block;
+}
+
 TEST(PacingQueue, PushesFromAnotherThreadKeepTheirOrder) {
     MidiOut::PacingQueue queue({16, 48});
     RecordingMidiPort port;
