@@ -21,6 +21,13 @@ using namespace std::chrono_literals;
 class JackPort : public testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // The JACK library ends a client's thread from inside a call ThreadSanitizer keeps its
+        // eyes shut for, which it takes for a fault of its own ("finished with ignores
+        // enabled") and stops the test: these run in the other builds, in full. The paced
+        // queue's threads are checked here by its own tests.
+        GTEST_SKIP() << "JACK's client threads end in a way ThreadSanitizer cannot follow";
+#endif
         const std::string error = Server.Start(48000, 64);
         ASSERT_TRUE(error.empty()) << "this test needs its own JACK server: " << error;
         Recorder = std::make_unique<JackMidiRecorder>("sonavert-module");
