@@ -73,6 +73,30 @@ TEST_F(JackPort, ListsTheServersMidiInputsAndOpensOneByName) {
     EXPECT_FALSE(port.Gone());
 }
 
+TEST_F(JackPort, APortWhoseServerCameBackIsFoundAgain) {
+    MidiOut::RtMidiPort port(MidiOut::Backend::Jack, "Sonavert");
+    ASSERT_TRUE(port.Open(Recorder->PortName()).Ok());
+    const std::string name = Recorder->PortName();
+    Recorder.reset();
+    Server.Stop();
+    EXPECT_TRUE(port.Gone());
+    EXPECT_EQ(port.Send(std::vector<unsigned char>{0x90, 60, 100}).Status,
+              MidiOut::PortStatus::Gone);
+    port.Close();
+    EXPECT_EQ(port.Open(name).Status, MidiOut::PortStatus::NoSystem);
+    // The server and the module's client start again: the next open finds the port.
+    const std::string error = Server.Start(48000, 64);
+    ASSERT_TRUE(error.empty()) << error;
+    Recorder = std::make_unique<JackMidiRecorder>("sonavert-module");
+    ASSERT_TRUE(Recorder->Error().empty()) << Recorder->Error();
+    ASSERT_EQ(Recorder->PortName(), name);
+    ASSERT_TRUE(port.Open(name).Ok());
+    ASSERT_TRUE(port.Send(std::vector<unsigned char>{0x90, 60, 100}).Ok());
+    WaitFor(1);
+    ASSERT_EQ(Recorder->Count(), 1u);
+    EXPECT_EQ(Recorder->Arrivals()[0].Bytes, (std::vector<unsigned char>{0x90, 60, 100}));
+}
+
 TEST_F(JackPort, TwoThousandControllersAtOnceAllArriveInOrderThroughThePacingQueue) {
     MidiOut::RtMidiPort port(MidiOut::Backend::Jack, "Sonavert");
     ASSERT_TRUE(port.Open(Recorder->PortName()).Ok());
