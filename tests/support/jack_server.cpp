@@ -3,7 +3,9 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,13 +70,26 @@ std::string JackServer::Start(int rate, int period) {
 }
 
 std::string JackServer::StartAs(const std::string& rateArg, const std::string& periodArg) {
+    // A lock of the name's own, held while the server runs: two tests starting at once must
+    // not both take the first server that answers to a name for theirs.
+    LockFd = open(("/tmp/" + ServerName + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (LockFd < 0)
+        return "cannot make the lock of " + ServerName;
+    if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+        Unlock();
+        return "jackd " + ServerName + " is another test's";
+    }
     // Another test's server of that name: jackd would end as it should, but a probe must not
     // take that server for ours.
-    if (Answers(ServerName))
+    if (Answers(ServerName)) {
+        Unlock();
         return "jackd " + ServerName + " is another test's";
+    }
     Pid = fork();
-    if (Pid < 0)
+    if (Pid < 0) {
+        Unlock();
         return "cannot fork to start jackd";
+    }
     if (Pid == 0) {
         // Without realtime scheduling (none is granted here), and with a client timeout long
         // enough for a busy machine.
@@ -87,6 +102,7 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
         int status = 0;
         if (waitpid(Pid, &status, WNOHANG) == Pid) {
             Pid = -1;
+            Unlock();
             if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
                 return "jackd is not installed (Debian package jackd1)";
             return "jackd " + ServerName + " ended before it answered";
@@ -101,14 +117,23 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
     return "jackd " + ServerName + " did not answer within 20 seconds";
 }
 
+void JackServer::Unlock() {
+    if (LockFd >= 0)
+        close(LockFd);
+    LockFd = -1;
+}
+
 void JackServer::Stop() {
-    if (Pid <= 0)
+    if (Pid <= 0) {
+        Unlock();
         return;
+    }
     unsetenv("JACK_DEFAULT_SERVER");
     kill(Pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
             Pid = -1;
+            Unlock();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -123,6 +148,7 @@ void JackServer::Kill() {
     kill(Pid, SIGKILL);
     waitpid(Pid, nullptr, 0);
     Pid = -1;
+    Unlock();
 }
 
 JackMidiRecorder::JackMidiRecorder(const std::string& clientName) {

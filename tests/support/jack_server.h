@@ -33,9 +33,11 @@ public:
 
 private:
     std::string StartAs(const std::string& rateArg, const std::string& periodArg);
+    void Unlock();
 
     std::string ServerName;
     pid_t Pid = -1;
+    int LockFd = -1;
 };
 
 class JackMidiRecorder {
