@@ -1,0 +1,154 @@
+// Messages paced to a port: order kept, each block within its limits, System Exclusive whole,
+// and a port that goes away.
+#include "platform/mci/pacing_queue.h"
+
+#include "recording_midi_port.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Message = std::vector<unsigned char>;
+
+// Drains the queue block by block until it is empty; answers the blocks used.
+std::size_t DrainAll(MidiOut::PacingQueue& queue, RecordingMidiPort& port) {
+    std::size_t blocks = 0;
+    while (queue.Waiting() > 0) {
+        EXPECT_TRUE(queue.Drain(port).Ok());
+        port.NextBlock();
+        ++blocks;
+        if (blocks > 100000)
+            break;
+    }
+    return blocks;
+}
+
+void ExpectWithinLimits(const RecordingMidiPort& port, const MidiOut::PacingLimits& limits) {
+    std::vector<std::size_t> messages, bytes;
+    for (const auto& sent : port.Messages) {
+        if (sent.Block >= messages.size()) {
+            messages.resize(sent.Block + 1);
+            bytes.resize(sent.Block + 1);
+        }
+        ++messages[sent.Block];
+        bytes[sent.Block] += sent.Bytes.size();
+    }
+    for (std::size_t block = 0; block < messages.size(); ++block) {
+        EXPECT_LE(messages[block], limits.MessagesPerBlock) << "block " << block;
+        // Only a message longer than the limit may pass it, and then alone.
+        if (bytes[block] > limits.BytesPerBlock) {
+            EXPECT_EQ(messages[block], 1u) << "block " << block;
+        }
+    }
+}
+
+TEST(PacingQueue, TwoThousandControllersAllGoOutInOrderWithinTheLimits) {
+    struct Case {
+        MidiOut::PacingLimits Limits;
+        std::size_t Blocks; // 2,000 three-byte messages need this many
+    };
+    for (const Case& c : {Case{{8, 64}, 250}, Case{{100, 30}, 200}, Case{{1, 1000}, 2000}}) {
+        MidiOut::PacingQueue queue(c.Limits);
+        RecordingMidiPort port;
+        ASSERT_TRUE(port.Open("Test Module").Ok());
+        std::vector<Message> sent;
+        for (int i = 0; i < 2000; ++i) {
+            Message m{static_cast<unsigned char>(0xB0 | (i % 16)),
+                      static_cast<unsigned char>(i / 16 % 120),
+                      static_cast<unsigned char>(i % 128)};
+            queue.Push(m);
+            sent.push_back(m);
+        }
+        EXPECT_EQ(DrainAll(queue, port), c.Blocks);
+        EXPECT_EQ(port.Bytes(), sent);
+        ExpectWithinLimits(port, c.Limits);
+    }
+}
+
+TEST(PacingQueue, SystemExclusiveGoesOutWholeEvenWhenLongerThanABlock) {
+    const MidiOut::PacingLimits limits{8, 32};
+    MidiOut::PacingQueue queue(limits);
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    Message longSysEx(200, 0x11);
+    longSysEx.front() = 0xF0;
+    longSysEx.back() = 0xF7;
+    const Message gsReset = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+    const std::vector<Message> sent = {{0x90, 60, 100}, longSysEx, gsReset,
+                                       gsReset,         gsReset,   {0x80, 60, 0}};
+    queue.Push(sent);
+    DrainAll(queue, port);
+    EXPECT_EQ(port.Bytes(), sent);
+    ExpectWithinLimits(port, limits);
+    // The long message had a block to itself; the note before it did not wait for it.
+    ASSERT_EQ(port.Messages.size(), sent.size());
+    EXPECT_EQ(port.Messages[0].Block, 0u);
+    EXPECT_EQ(port.Messages[1].Block, 1u);
+    EXPECT_EQ(port.Messages[2].Block, 2u);
+}
+
+TEST(PacingQueue, APortThatWentAwayAnswersAndTheQueueEmpties) {
+    MidiOut::PacingQueue queue({4, 64});
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    for (int i = 0; i < 10; ++i)
+        queue.Push(Message{0x90, static_cast<unsigned char>(60 + i), 100});
+    EXPECT_TRUE(queue.Drain(port).Ok());
+    port.GoAway();
+    const MidiOut::PortResult result = queue.Drain(port);
+    EXPECT_EQ(result.Status, MidiOut::PortStatus::Gone);
+    EXPECT_EQ(result.Port, "Test Module");
+    EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_EQ(port.Messages.size(), 4u);
+    // Nothing open: the answer says so.
+    port.Close();
+    queue.Push(Message{0x90, 60, 100});
+    EXPECT_EQ(queue.Drain(port).Status, MidiOut::PortStatus::NotOpen);
+}
+
+TEST(PacingQueue, WhatABusyPortDidNotTakeGoesFirstInTheNextBlock) {
+    MidiOut::PacingQueue queue({8, 64});
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    port.TakeAtMost(3);
+    std::vector<Message> sent;
+    for (int i = 0; i < 20; ++i)
+        sent.push_back(Message{0x90, static_cast<unsigned char>(40 + i), 100});
+    queue.Push(std::vector<Message>(sent.begin(), sent.begin() + 10));
+    EXPECT_TRUE(queue.Drain(port).Ok()); // Busy is no error
+    EXPECT_EQ(queue.Waiting(), 7u);
+    // Pushed while the rest waited: after it.
+    queue.Push(std::vector<Message>(sent.begin() + 10, sent.end()));
+    port.NextBlock();
+    EXPECT_EQ(DrainAll(queue, port), 6u);
+    EXPECT_EQ(port.Bytes(), sent);
+    for (std::size_t block = 0; block < 7; ++block)
+        EXPECT_EQ(port.InBlock(block), block < 6 ? 3u : 2u) << block;
+}
+
+TEST(PacingQueue, PushesFromAnotherThreadKeepTheirOrder) {
+    MidiOut::PacingQueue queue({16, 48});
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    std::thread pusher([&] {
+        for (int i = 0; i < 3000; ++i)
+            queue.Push(Message{0xB0, static_cast<unsigned char>(i / 128),
+                               static_cast<unsigned char>(i % 128)});
+    });
+    while (port.Messages.size() < 3000) {
+        ASSERT_TRUE(queue.Drain(port).Ok());
+        port.NextBlock();
+        std::this_thread::yield();
+    }
+    pusher.join();
+    ASSERT_EQ(port.Messages.size(), 3000u);
+    for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(port.Messages[i].Bytes, (Message{0xB0, static_cast<unsigned char>(i / 128),
+                                                   static_cast<unsigned char>(i % 128)}));
+    ExpectWithinLimits(port, queue.Limits());
+}
+
+} // namespace

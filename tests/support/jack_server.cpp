@@ -1,0 +1,211 @@
+#include "jack_server.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// JACK's server registry has room for a few servers and gives an entry back only to a server
+// of the same name, or when a server ends cleanly: so the names are a small fixed set, tried
+// in turn, and a name whose server is alive (another test's) makes jackd end at once.
+constexpr int ServerNames = 6;
+
+std::string ServerName(int i) {
+    return "sonavert-test-" + std::to_string(i);
+}
+
+bool Answers(const std::string& name) {
+    jack_status_t status{};
+    jack_client_t* client =
+        jack_client_open("probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                         &status, name.c_str());
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
+void Silent(const char*) {}
+
+} // namespace
+
+JackServer::~JackServer() {
+    Stop();
+}
+
+std::string JackServer::Start(int rate, int period) {
+    Stop();
+    // JACK's library reports a server it cannot reach on stderr, at every try while it starts.
+    jack_set_error_function(Silent);
+    jack_set_info_function(Silent);
+    // A JACK client writes to its server's socket: a server that went away must not end the
+    // test with SIGPIPE but answer an error.
+    signal(SIGPIPE, SIG_IGN);
+    const std::string rateArg = std::to_string(rate);
+    const std::string periodArg = std::to_string(period);
+    std::string failure;
+    // Begins at a name of its own for each process, so that tests running side by side seldom
+    // meet at one.
+    const int first = static_cast<int>(getpid() % ServerNames);
+    for (int n = 0; n < ServerNames; ++n) {
+        ServerName = ::ServerName((first + n) % ServerNames);
+        failure = StartAs(rateArg, periodArg);
+        if (failure.empty())
+            return {};
+        if (failure == "jackd is not installed (Debian package jackd1)")
+            break;
+    }
+    return failure;
+}
+
+std::string JackServer::StartAs(const std::string& rateArg, const std::string& periodArg) {
+    // A lock of the name's own, held while the server runs: two tests starting at once must
+    // not both take the first server that answers to a name for theirs.
+    LockFd = open(("/tmp/" + ServerName + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (LockFd < 0)
+        return "cannot make the lock of " + ServerName;
+    if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+        Unlock();
+        return "jackd " + ServerName + " is another test's";
+    }
+    // Another test's server of that name: jackd would end as it should, but a probe must not
+    // take that server for ours.
+    if (Answers(ServerName)) {
+        Unlock();
+        return "jackd " + ServerName + " is another test's";
+    }
+    Pid = fork();
+    if (Pid < 0) {
+        Unlock();
+        return "cannot fork to start jackd";
+    }
+    if (Pid == 0) {
+        // Without realtime scheduling (none is granted here), and with a client timeout long
+        // enough for a busy machine.
+        execlp("jackd", "jackd", "-n", ServerName.c_str(), "-r", "-t", "10000", "-d", "dummy", "-r",
+               rateArg.c_str(), "-p", periodArg.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(Pid, &status, WNOHANG) == Pid) {
+            Pid = -1;
+            Unlock();
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+                return "jackd is not installed (Debian package jackd1)";
+            return "jackd " + ServerName + " ended before it answered";
+        }
+        if (Answers(ServerName)) {
+            setenv("JACK_DEFAULT_SERVER", ServerName.c_str(), 1);
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop();
+    return "jackd " + ServerName + " did not answer within 20 seconds";
+}
+
+void JackServer::Unlock() {
+    if (LockFd >= 0)
+        close(LockFd);
+    LockFd = -1;
+}
+
+void JackServer::Stop() {
+    if (Pid <= 0) {
+        Unlock();
+        return;
+    }
+    unsetenv("JACK_DEFAULT_SERVER");
+    kill(Pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
+            Pid = -1;
+            Unlock();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Kill();
+}
+
+void JackServer::Kill() {
+    if (Pid <= 0)
+        return;
+    unsetenv("JACK_DEFAULT_SERVER");
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+    Pid = -1;
+    Unlock();
+}
+
+JackMidiRecorder::JackMidiRecorder(const std::string& clientName) {
+    jack_status_t status{};
+    Client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    if (!Client) {
+        Failure = "the recording client cannot reach the JACK server";
+        return;
+    }
+    Port = jack_port_register(Client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    Received.reserve(1 << 16);
+    if (!Port || jack_set_process_callback(Client, Process, this) != 0 ||
+        jack_activate(Client) != 0) {
+        Failure = "the recording client cannot make its MIDI port";
+        jack_client_close(Client);
+        Client = nullptr;
+    }
+}
+
+JackMidiRecorder::~JackMidiRecorder() {
+    if (Client) {
+        jack_deactivate(Client);
+        jack_client_close(Client);
+    }
+}
+
+std::string JackMidiRecorder::PortName() const {
+    return Port ? jack_port_name(Port) : "";
+}
+
+int JackMidiRecorder::Process(std::uint32_t frames, void* data) {
+    auto* self = static_cast<JackMidiRecorder*>(data);
+    void* buffer = jack_port_get_buffer(self->Port, frames);
+    const std::uint32_t start = jack_last_frame_time(self->Client);
+    const std::uint32_t count = jack_midi_get_event_count(buffer);
+    std::lock_guard guard(self->Lock);
+    ++self->CycleCount;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event{};
+        if (jack_midi_event_get(&event, buffer, i) != 0)
+            continue;
+        self->Received.push_back({start + event.time, {event.buffer, event.buffer + event.size}});
+    }
+    return 0;
+}
+
+std::vector<JackMidiRecorder::Arrival> JackMidiRecorder::Arrivals() const {
+    std::lock_guard guard(Lock);
+    return Received;
+}
+
+std::size_t JackMidiRecorder::Count() const {
+    std::lock_guard guard(Lock);
+    return Received.size();
+}
+
+std::uint64_t JackMidiRecorder::Cycles() const {
+    std::lock_guard guard(Lock);
+    return CycleCount;
+}

@@ -1,0 +1,78 @@
+// A MIDI port that records what it is sent, for tests of what goes to a port without one:
+// the ports it lists, the messages in the order they came, and for each message the drain
+// (block) it came in, counted by the test through NextBlock. It can be told to go away, or to take
+// only so many messages a block, as a JACK port's cycle does.
+#pragma once
+
+#include "platform/mci/midi_port.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+class RecordingMidiPort : public MidiOut::MidiPort {
+public:
+    struct Sent {
+        std::vector<unsigned char> Bytes;
+        std::size_t Block = 0;
+    };
+
+    explicit RecordingMidiPort(std::vector<std::string> ports = {"Test Module"})
+        : Listed(std::move(ports)) {}
+
+    std::vector<std::string> Ports() override { return Listed; }
+    MidiOut::PortResult Open(const std::string& name) override {
+        Close();
+        if (std::find(Listed.begin(), Listed.end(), name) == Listed.end())
+            return {MidiOut::PortStatus::NotFound, name};
+        OpenName = name;
+        Opened = true;
+        Away = false;
+        return {MidiOut::PortStatus::Ok, name};
+    }
+    MidiOut::PortResult Send(std::span<const unsigned char> message) override {
+        if (!Opened)
+            return {MidiOut::PortStatus::NotOpen, OpenName};
+        if (Away)
+            return {MidiOut::PortStatus::Gone, OpenName};
+        if (TakenInBlock >= Capacity)
+            return {MidiOut::PortStatus::Busy, OpenName};
+        Messages.push_back({{message.begin(), message.end()}, Block});
+        ++TakenInBlock;
+        return {MidiOut::PortStatus::Ok, OpenName};
+    }
+    void Close() override { Opened = false; }
+    bool IsOpen() const override { return Opened; }
+    bool Gone() override { return Opened && Away; }
+
+    void GoAway() { Away = true; }
+    // The messages the port takes in one block before it answers Busy.
+    void TakeAtMost(std::size_t messages) { Capacity = messages; }
+    std::size_t InBlock(std::size_t block) const {
+        return static_cast<std::size_t>(std::count_if(
+            Messages.begin(), Messages.end(), [&](const Sent& s) { return s.Block == block; }));
+    }
+    void NextBlock() {
+        ++Block;
+        TakenInBlock = 0;
+    }
+    std::vector<std::vector<unsigned char>> Bytes() const {
+        std::vector<std::vector<unsigned char>> out;
+        for (const auto& sent : Messages)
+            out.push_back(sent.Bytes);
+        return out;
+    }
+
+    std::vector<Sent> Messages;
+
+private:
+    std::vector<std::string> Listed;
+    std::string OpenName;
+    bool Opened = false;
+    bool Away = false;
+    std::size_t Block = 0;
+    std::size_t Capacity = static_cast<std::size_t>(-1);
+    std::size_t TakenInBlock = 0;
+};
