@@ -76,9 +76,9 @@ bool PulseOutput::Connect(const std::string& sink) {
                      WaitFor([&] { return pa.context_get_state(Context) == PA_CONTEXT_READY; },
                              [&] { return !PA_CONTEXT_IS_GOOD(pa.context_get_state(Context)); });
     if (connected) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(SampleRate),
-                                  Channels};
-        Stream = pa.stream_new(Context, "MIDI", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(SampleRate),
+                                    Channels};
+        Stream = pa.stream_new(Context, "MIDI", &format, nullptr);
         connected = Stream != nullptr;
     }
     if (connected) {
