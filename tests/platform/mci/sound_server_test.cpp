@@ -144,6 +144,13 @@ TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSon
     const std::vector<float> heard = Server.StopRecording();
     const std::vector<float> offline = RenderOffline(smf);
     ASSERT_GT(PeakOf(heard), 0.01f) << "the song reached the server";
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the player renders several times slower than in the other builds,
+    // and a machine busy with the whole suite leaves the server gaps in most of the song: what
+    // is heard is compared there, in the plain and the address-sanitizer builds.
+    Service().Close(id);
+    return;
+#endif
 
     // Aligned on the first sound, then half a second at a time to the frame by the best
     // correlation near it: a busy machine may leave the server a gap (an underrun), which
