@@ -1,5 +1,6 @@
 // The chase: the state a song has left at a tick, on songs written here, and the messages that
 // set that state on a synthesiser at power-on.
+#include "hex_bytes.h"
 #include "midi/chase.h"
 #include "smf_builder.h"
 
@@ -13,18 +14,6 @@ using Midi::Chase;
 using Midi::ChaseMessages;
 using Midi::ChaseState;
 using Midi::ChaseTick;
-
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += digits[static_cast<unsigned char>(c) >> 4];
-        text += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return text;
-}
 
 std::vector<std::string> HexMessages(const ChaseState& state) {
     std::vector<std::string> out;

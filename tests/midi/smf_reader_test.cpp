@@ -1,5 +1,6 @@
 // The event reader: one walk over a file's header and tracks, each event handed on with its
 // absolute tick, its track, what it carries and its bytes as the file holds them.
+#include "hex_bytes.h"
 #include "midi/smf_reader.h"
 #include "smf_builder.h"
 
@@ -13,18 +14,6 @@ using Midi::SmfBytes;
 using Midi::SmfEnd;
 using Midi::SmfEvent;
 using Midi::Step;
-
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += digits[static_cast<unsigned char>(c) >> 4];
-        text += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return text;
-}
 
 class Recorder : public Midi::SmfVisitor {
 public:
