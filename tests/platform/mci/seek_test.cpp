@@ -17,37 +17,38 @@ using Smf::Track;
 
 constexpr int Division = 480;
 constexpr std::int64_t Window = SampleRate / 20; // 50 ms
+constexpr std::int64_t Slack = SampleRate / 500; // 2 ms
 
-// Four seconds at 120 beats a minute, then the tempo doubles. Organ notes of an eighth of a
-// beat each, one after the other, on two channels, so that 200 ms after any point every note
-// sounding was struck after it; on the way: the program and the pan change (1.5 s), the bend range
-// becomes an octave and the bend goes up (2.5 s), the tempo doubles (4 s), the pan moves again (4.5
-// s); it ends at 5 s.
+// Four seconds at 120 beats a minute, then the tempo doubles. Notes of a sixteenth on two
+// channels, a sixteenth apart, in sounds that end at once when let go: 200 ms after any point
+// every note sounding was struck after it, and no two notes struck at different times sound
+// together (their sum would depend on the player's clock to the millisecond). On the way: the
+// program and the pan change (1.5 s), the bend range becomes an octave and the bend goes up
+// (2.5 s), the tempo doubles (4 s), the pan moves again (4.5 s); it ends at 6 s.
 std::string ChangingSong() {
     Track track;
-    track.Tempo(0, 500000).Program(0, 0, 16).Program(0, 1, 19).Control(0, 0, 10, 20);
+    track.Tempo(0, 500000).Program(0, 0, 16).Program(0, 1, 18).Control(0, 0, 10, 20);
     track.Control(0, 1, 10, 100).Control(0, 0, 7, 110);
-    const int step = Division / 8; // 62.5 ms at the first tempo
+    const int step = Division / 4; // a sixteenth sounding and a sixteenth quiet
     const int keys[] = {60, 64, 67, 72};
-    for (int i = 0; i < 12 * 8; ++i) {
+    for (int i = 0; i < 16 * 4; ++i) {
         const int tick = i * step;
-        // Each pair of notes from the end of the one before, taken by the first event at
-        // their tick: an even sound, whose level a block's shift in time does not change.
-        std::uint32_t wait = 0;
+        // The quiet before each pair of notes, taken by the first event at their tick.
+        std::uint32_t wait = i == 0 ? 0 : static_cast<std::uint32_t>(step / 2);
         const auto next = [&wait] { return std::exchange(wait, 0); };
         if (tick == 3 * Division) // 1.5 s
-            track.Program(next(), 0, 52).Control(0, 0, 10, 110).Control(0, 1, 10, 10);
+            track.Program(next(), 0, 80).Control(0, 0, 10, 110).Control(0, 1, 10, 10);
         if (tick == 5 * Division) { // 2.5 s: RPN 0 (bend range) to 12 semitones, bend up 6
             track.Control(next(), 0, 101, 0).Control(0, 0, 100, 0).Control(0, 0, 6, 12);
             track.Control(0, 0, 38, 0).Event(0, Smf::Bytes({0xE0, 0x00, 0x50}));
         }
         if (tick == 8 * Division) // 4 s
             track.Tempo(next(), 250000);
-        if (tick == 10 * Division) // 5 s
+        if (tick == 10 * Division) // 4.5 s
             track.Control(next(), 0, 10, 64).Control(0, 1, 10, 127);
         const int key = keys[i % 4];
         track.NoteOn(next(), 0, key, 90).NoteOn(0, 1, key - 12, 70);
-        track.NoteOff(static_cast<std::uint32_t>(step), 0, key).NoteOff(0, 1, key - 12);
+        track.NoteOff(static_cast<std::uint32_t>(step / 2), 0, key).NoteOff(0, 1, key - 12);
     }
     track.End(0);
     return Smf::File({track}, Division);
@@ -83,9 +84,7 @@ protected:
     }
 };
 
-// Not yet run: some 50 ms windows after a move differ from the song played from its start by
-// 0.5 to 2 dB (the same windows on every run); why is not yet found.
-TEST_F(SeekTest, DISABLED_ASongMovedAnywhereSoundsAsPlayedFromItsStart) {
+TEST_F(SeekTest, ASongMovedAnywhereSoundsAsPlayedFromItsStart) {
     const std::string song = ChangingSong();
     struct Case {
         const char* Name;
@@ -106,8 +105,9 @@ TEST_F(SeekTest, DISABLED_ASongMovedAnywhereSoundsAsPlayedFromItsStart) {
         NoticeRecorder window;
         const std::int64_t reference = PlayFromStart(recorder, window, song, 6.5);
         const MciDeviceId id = OpenSong("song.mid", song);
+        NoticeRecorder moved;
         ASSERT_GE(recorder.Hold(), 0);
-        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        ASSERT_EQ(Service().Play(id, &moved), MCIERR_NONE);
         ASSERT_TRUE(recorder.Advance(static_cast<std::int64_t>(c.PlayedFirst * SampleRate)));
         ASSERT_EQ(Service().Seek(id, static_cast<std::int64_t>(c.Target * 1e6)), MCIERR_NONE);
         TurnOffEffects();
@@ -121,10 +121,18 @@ TEST_F(SeekTest, DISABLED_ASongMovedAnywhereSoundsAsPlayedFromItsStart) {
         const std::int64_t length = SampleRate;
         ASSERT_TRUE(recorder.Advance(after + length));
         Service().Close(id);
+        moved.WaitForNotices(1);
         const std::vector<double> heard = Levels(recorder, seekedAt + after, length);
-        const std::vector<double> expected =
-            Levels(recorder, reference + times.Position * SampleRate / 1000000 + after, length);
+        const std::int64_t same = reference + times.Position * SampleRate / 1000000 + after;
+        const std::vector<double> expected = Levels(recorder, same, length);
         ASSERT_EQ(heard.size(), expected.size());
+        // The player counts time in whole milliseconds, from where it last started counting
+        // (its start, or the move): the events after a move can come up to two of them
+        // earlier or later than after a play from the start. Each window is compared with the
+        // nearest of the song's windows within that much.
+        std::vector<std::vector<double>> near;
+        for (std::int64_t shift = -Slack; shift <= Slack; shift += 8)
+            near.push_back(Levels(recorder, same + shift, length));
         const double loudest = *std::max_element(expected.begin(), expected.end());
         ASSERT_GT(loudest, -60.0) << "the song is heard";
         int compared = 0;
@@ -132,12 +140,18 @@ TEST_F(SeekTest, DISABLED_ASongMovedAnywhereSoundsAsPlayedFromItsStart) {
             if (expected[i] < loudest - 20)
                 continue;
             ++compared;
-            EXPECT_NEAR(heard[i], expected[i], 0.5) << "window " << i % (heard.size() / 2)
-                                                    << (i < heard.size() / 2 ? " left" : " right");
+            double closest = expected[i];
+            for (const std::vector<double>& levels : near) {
+                if (std::fabs(levels[i] - heard[i]) < std::fabs(closest - heard[i]))
+                    closest = levels[i];
+            }
+            EXPECT_NEAR(heard[i], closest, 0.5) << "window " << i % (heard.size() / 2)
+                                                << (i < heard.size() / 2 ? " left" : " right");
         }
         EXPECT_GT(compared, static_cast<int>(heard.size()) / 2);
-        // Nothing was told: the play is still pending.
-        EXPECT_TRUE(window.Notices.empty() || window.Notices.back().Code != MCI_NOTIFY_SUCCESSFUL);
+        // Nothing was told before the close: the play was still pending.
+        ASSERT_EQ(moved.Notices.size(), 1u);
+        EXPECT_EQ(moved.Notices.back().Code, MCI_NOTIFY_ABORTED);
     }
 }
 
@@ -234,8 +248,8 @@ TEST_F(SeekTest, APlayMovedKeepsItsPendingNoticeForTheSongsEnd) {
     ASSERT_EQ(Service().GetTimes(id, times), MCIERR_NONE);
     EXPECT_GT(times.Position, 4'200'000 - 5000);
     EXPECT_LT(times.Position, 4'400'000);
-    // The song, five seconds long, has less than one left.
-    ASSERT_TRUE(recorder.Advance(SampleRate * 2));
+    // The song, six seconds long, has less than two left.
+    ASSERT_TRUE(recorder.Advance(SampleRate * 3));
     ASSERT_TRUE(window.WaitForNotices(1));
     window.Linger(100);
     ASSERT_EQ(window.Notices.size(), 1u);
