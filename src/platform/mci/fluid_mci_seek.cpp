@@ -14,6 +14,7 @@
 #include "platform/mci/fluid_library.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -79,11 +80,13 @@ MciError FluidMciService::Seek(MciDeviceId deviceId, std::int64_t position) {
     const bool playing = song->PendingSerial.load() != 0;
     {
         const auto lock = Sound.LockRender();
+        const auto held = std::chrono::steady_clock::now();
         CleanStart();
         ApplyMessages(messages);
         MovePlayer(*song, tick);
         song->LastTick.store(tick);
         song->Syllables.Seek(tick);
+        SeekHeld = std::chrono::duration<double>(std::chrono::steady_clock::now() - held).count();
     }
     // The song before the seek, rendered but not yet heard, is not what the user asked for.
     if (playing)
@@ -146,24 +149,28 @@ void FluidMciService::MovePlayer(Song& song, int tick) {
     // At the tick it last called back at, the player has sent every event up to it and its
     // own seek replays nothing; nor would it call back to end a hold.
     song.HoldBack = tick != song.PlayerTick.load();
-    fluid_player_t* player = song.Player;
-    if (Fluid().player_seek(player, tick) == FLUID_OK)
+    if (Fluid().player_seek(song.Player, tick) == FLUID_OK)
         return;
-    if (Fluid().player_get_status(player) == FLUID_PLAYER_PLAYING) {
+    const bool playing = Fluid().player_get_status(song.Player) == FLUID_PLAYER_PLAYING;
+    if (playing) {
         // A seek it has not carried out yet (two within one block): stopped, it takes any.
-        Fluid().player_stop(player);
-        Fluid().player_seek(player, tick);
-        Fluid().player_play(player);
-        return;
+        Fluid().player_stop(song.Player);
+        if (Fluid().player_seek(song.Player, tick) == FLUID_OK) {
+            Fluid().player_play(song.Player);
+            return;
+        }
     }
-    // Stopped before it first read the song, it knows no length to seek within: a new one,
-    // which has not read it either, takes any tick.
-    Fluid().delete_player(player);
+    // It has not read the song yet (a player reads it in its first block), so it knows no
+    // length to seek within: a new one, which has not read it either, takes any tick before
+    // it starts, and carries the seek out once it has read the song.
+    Fluid().delete_player(song.Player);
     song.Player = nullptr;
-    if (MakePlayer(song)) {
-        song.HoldBack = true;
-        Fluid().player_seek(song.Player, tick);
-    }
+    if (!MakePlayer(song))
+        return;
+    song.HoldBack = true;
+    Fluid().player_seek(song.Player, tick);
+    if (playing)
+        Fluid().player_play(song.Player);
 }
 
 MciError FluidMciService::SetRate(MciDeviceId deviceId, double rate) {

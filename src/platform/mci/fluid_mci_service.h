@@ -78,6 +78,8 @@ public:
     void SetCleanStarts(bool on) { CleanStarts = on; }
     // How long the output goes on after playing ended before it is stopped, in milliseconds.
     void SetSleepDelay(int milliseconds) { SleepDelay = milliseconds; }
+    // For measures: how long the last seek held RenderLock, in seconds.
+    double LastSeekHeld() const { return SeekHeld; }
     // The audio output is stopped for want of anything to play, the SoundFont still loaded.
     bool OutputAsleep() const { return Sound.Asleep(); }
 
@@ -155,6 +157,7 @@ private:
     // read again between two songs.
     std::unique_ptr<SequencerSettings> Settings;
     int SleepDelay = 3000;
+    double SeekHeld = 0;
     QTimer SleepTimer;
     // Starts the engine for PrepareOutput; while it runs nothing else touches Sound.
     std::thread Preparing;

@@ -155,6 +155,50 @@ TEST_F(SeekTest, ASongMovedAnywhereSoundsAsPlayedFromItsStart) {
     }
 }
 
+TEST_F(SeekTest, ANoteSoundingAtTheTargetIsNotStruckAgainButOneStruckThereIs) {
+    // One long note from 0 to 4 s; another struck at 3 s exactly.
+    Track track;
+    track.Program(0, 0, 16)
+        .NoteOn(0, 0, 60)
+        .NoteOn(6 * Division, 0, 67)
+        .NoteOff(2 * Division, 0, 60);
+    track.NoteOff(0, 0, 67).End(Division);
+    const std::string song = Smf::File({track}, Division);
+    struct Case {
+        std::int64_t To;
+        bool Heard;
+        bool Started; // the player has had a block to read the song in
+    };
+    for (const Case c :
+         {Case{2'000'000, false, true}, Case{3'000'000, true, true}, Case{1'000, false, true},
+          Case{2'000'000, false, false}, Case{3'000'000, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.To) + (c.Started ? "" : " before the first block"));
+        SampleRecorder recorder(Service().Engine());
+        NoticeRecorder window;
+        const MciDeviceId id = OpenSong("long.mid", song);
+        TurnOffEffects();
+        ASSERT_GE(recorder.Hold(), 0);
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        if (c.Started) {
+            ASSERT_TRUE(recorder.Advance(SampleRate / 2));
+        }
+        ASSERT_EQ(Service().Seek(id, c.To), MCIERR_NONE);
+        const std::int64_t at = recorder.Hold();
+        ASSERT_TRUE(recorder.Advance(SampleRate / 2));
+        const std::vector<double> levels = Levels(recorder, at, SampleRate / 2);
+        const double loudest = *std::max_element(levels.begin(), levels.end());
+        if (c.Heard)
+            EXPECT_GT(loudest, -50.0);
+        else
+            EXPECT_LT(loudest, -90.0);
+        MciSongTimes times;
+        ASSERT_EQ(Service().GetTimes(id, times), MCIERR_NONE);
+        EXPECT_GT(times.Position, c.To + 400'000) << "it played on from there";
+        EXPECT_LT(times.Position, c.To + 600'000);
+        Service().Close(id);
+    }
+}
+
 TEST_F(SeekTest, APausedSongMovedStaysPausedThereAndPlaysOnFromThere) {
     SampleRecorder recorder(Service().Engine());
     NoticeRecorder window;
