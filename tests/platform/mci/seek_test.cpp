@@ -199,6 +199,40 @@ TEST_F(SeekTest, ANoteSoundingAtTheTargetIsNotStruckAgainButOneStruckThereIs) {
     }
 }
 
+TEST_F(SeekTest, TheStateIsSetInTheSongsOrderNotReplayedTrackByTrack) {
+    // The pan of channel 1: hard right from the second track at 0.5 s, then hard left from the
+    // first at 1 s. The player's own seek would replay the first track's events before the
+    // second's, and leave it right.
+    Track first;
+    Track second;
+    first.Program(0, 0, 16).Control(Division * 2, 0, 10, 0);
+    for (int i = 0; i < 8; ++i)
+        first.NoteOn(i == 0 ? Division * 2 : 0, 0, 60).NoteOff(Division / 2, 0, 60);
+    first.End(0);
+    second.Control(Division, 0, 10, 127).End(Division * 8);
+    const std::string song = Smf::File({first, second}, Division);
+    for (const double playedFirst : {0.0, 3.0}) {
+        SCOPED_TRACE(playedFirst);
+        SampleRecorder recorder(Service().Engine());
+        NoticeRecorder window;
+        const MciDeviceId id = OpenSong("two.mid", song);
+        TurnOffEffects();
+        ASSERT_GE(recorder.Hold(), 0);
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        ASSERT_TRUE(recorder.Advance(static_cast<std::int64_t>(playedFirst * SampleRate) + 256));
+        ASSERT_EQ(Service().Seek(id, 1'600'000), MCIERR_NONE);
+        const std::int64_t at = recorder.Hold();
+        ASSERT_TRUE(recorder.Advance(SampleRate));
+        const std::vector<double> levels = Levels(recorder, at, SampleRate);
+        const auto half = static_cast<std::ptrdiff_t>(levels.size() / 2);
+        const double left = *std::max_element(levels.begin(), levels.begin() + half);
+        const double right = *std::max_element(levels.begin() + half, levels.end());
+        EXPECT_GT(left, -50.0);
+        EXPECT_GT(left, right + 20) << "hard left";
+        Service().Close(id);
+    }
+}
+
 TEST_F(SeekTest, APausedSongMovedStaysPausedThereAndPlaysOnFromThere) {
     SampleRecorder recorder(Service().Engine());
     NoticeRecorder window;
