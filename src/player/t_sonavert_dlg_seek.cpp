@@ -22,6 +22,7 @@ bool TSonavertDlgClient::SeekTo(std::int64_t position) {
         return false;
     if (!Midi->Seek(std::max<std::int64_t>(position, 0)))
         return false;
+    Lyrics.Moved();
     // Past the end, the song's notice is on its way, and with it the next song.
     Tell(Change::Seeked);
     return true;
