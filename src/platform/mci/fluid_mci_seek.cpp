@@ -163,10 +163,13 @@ void FluidMciService::MovePlayer(Song& song, int tick) {
     // It has not read the song yet (a player reads it in its first block), so it knows no
     // length to seek within: a new one, which has not read it either, takes any tick before
     // it starts, and carries the seek out once it has read the song.
-    Fluid().delete_player(song.Player);
-    song.Player = nullptr;
-    if (!MakePlayer(song))
+    fluid_player_t* const old = song.Player;
+    if (!MakePlayer(song)) {
+        // Kept as it was, rather than left without one: the song plays on unmoved.
+        song.Player = old;
         return;
+    }
+    Fluid().delete_player(old);
     song.HoldBack = true;
     Fluid().player_seek(song.Player, tick);
     if (playing)
