@@ -19,33 +19,8 @@ namespace {
 
 constexpr int Seconds = 30 * 60;
 
-std::string DenseSong() {
-    const std::string band = Bench::BandSong(Seconds);
-    const std::uint32_t end = static_cast<std::uint32_t>(Seconds) * 960;
-    Smf::Track controls;
-    controls.Event(
-        0, Smf::Bytes({0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
-    controls.Control(0, 3, 101, 0).Control(0, 3, 100, 0).Control(0, 3, 6, 12);
-    std::uint32_t last = 0;
-    for (std::uint32_t at = 0; at < end; at += 20) {
-        const int swell = static_cast<int>((at / 20) % 64);
-        for (int channel : {0, 1, 2, 3, 4, 9}) {
-            controls.Control(at - last, channel, 11, 63 + swell);
-            last = at;
-        }
-        controls.Event(0, Smf::Bytes({0xE3, swell, 64 + swell / 4}));
-        controls.Event(10, Smf::Bytes({0xE3, swell, 64 - swell / 4}));
-        controls.Control(0, 3, 1, swell);
-        last = at + 10;
-    }
-    controls.End(end - last);
-    // The band's seven tracks and this one.
-    std::string song = band.substr(0, 10) + Smf::Big(8, 2) + band.substr(12) + controls.Chunk();
-    return song;
-}
-
 struct Song {
-    std::string Bytes = DenseSong();
+    std::string Bytes = Bench::DenseSong(Seconds);
     std::int64_t Middle = std::int64_t{Seconds} * 960 / 2 + 7;
 };
 

@@ -174,6 +174,33 @@ inline std::string BandSong(int seconds, bool held = false) {
     return Smf::File(tracks);
 }
 
+// The band of BandSong with a track of controls on top, about 400 events a second: expression
+// swells on every part, a bent lead with a bend range of an octave, a modulation wheel; GS
+// mode first.
+inline std::string DenseSong(int seconds) {
+    const std::string band = BandSong(seconds);
+    const std::uint32_t end = static_cast<std::uint32_t>(seconds) * 960;
+    Smf::Track controls;
+    controls.Event(
+        0, Smf::Bytes({0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
+    controls.Control(0, 3, 101, 0).Control(0, 3, 100, 0).Control(0, 3, 6, 12);
+    std::uint32_t last = 0;
+    for (std::uint32_t at = 0; at < end; at += 20) {
+        const int swell = static_cast<int>((at / 20) % 64);
+        for (int channel : {0, 1, 2, 3, 4, 9}) {
+            controls.Control(at - last, channel, 11, 63 + swell);
+            last = at;
+        }
+        controls.Event(0, Smf::Bytes({0xE3, swell, 64 + swell / 4}));
+        controls.Event(10, Smf::Bytes({0xE3, swell, 64 - swell / 4}));
+        controls.Control(0, 3, 1, swell);
+        last = at + 10;
+    }
+    controls.End(end - last);
+    // The band's seven tracks and this one.
+    return band.substr(0, 10) + Smf::Big(8, 2) + band.substr(12) + controls.Chunk();
+}
+
 // The bytes of a play-list file (.mdd) holding songs: each field followed by 0x02.
 inline std::string PlayList(const std::string& title, const std::vector<std::string>& songs) {
     // The fixed header, in Shift-JIS.

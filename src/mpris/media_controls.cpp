@@ -62,7 +62,7 @@ const char* const Introspection = R"(<node>
   <signal name="Seeked"><arg name="position" type="x"/></signal>
   <property name="PlaybackStatus" type="s" access="read"/>
   <property name="LoopStatus" type="s" access="read"/>
-  <property name="Rate" type="d" access="read"/>
+  <property name="Rate" type="d" access="readwrite"/>
   <property name="MinimumRate" type="d" access="read"/>
   <property name="MaximumRate" type="d" access="read"/>
   <property name="Volume" type="d" access="read"/>
@@ -92,6 +92,17 @@ bool CanPause(const TSonavertDlgClient& player) {
     return SongOpen(player) && ButtonEnabled(player, TSonavertDlgClient::IdPause);
 }
 
+// Each start of a song is a track of its own, so that a seek meant for one is not taken by
+// the next.
+QString SongTrackId(const PlayerView& view) {
+    return QStringLiteral("/io/github/sonavert/Sonavert/song/%1").arg(view.SongStarts());
+}
+
+bool CanSeek(const TSonavertDlgClient& player) {
+    MciSongTimes times;
+    return SongOpen(player) && player.View().SongTimes(times);
+}
+
 QVariantMap Metadata(const TSonavertDlgClient& player) {
     QVariantMap data;
     if (!SongOpen(player)) {
@@ -101,10 +112,8 @@ QVariantMap Metadata(const TSonavertDlgClient& player) {
         return data;
     }
     const PlayerView view = player.View();
-    data.insert(
-        QStringLiteral("mpris:trackid"),
-        QVariant::fromValue(QDBusObjectPath(
-            QStringLiteral("/io/github/sonavert/Sonavert/song/%1").arg(view.SongStarts()))));
+    data.insert(QStringLiteral("mpris:trackid"),
+                QVariant::fromValue(QDBusObjectPath(SongTrackId(view))));
     // The title as the strip shows it: decoded by itself, perhaps Shift-JIS.
     data.insert(QStringLiteral("xesam:title"),
                 QString::fromStdString(JoinedText({view.SongTitle()})));
@@ -127,7 +136,8 @@ QVariantMap Metadata(const TSonavertDlgClient& player) {
 
 MediaControls::MediaControls(TSonavertDlgClient& player) : Player(&player) {
     Player->Watcher = [this](TSonavertDlgClient::Change change) {
-        Watch(change == TSonavertDlgClient::Change::Closing ? 1 : 0);
+        using Change = TSonavertDlgClient::Change;
+        Watch(change == Change::Closing ? 1 : change == Change::Seeked ? 2 : 0);
     };
 }
 
@@ -168,6 +178,16 @@ void MediaControls::Watch(int change) {
         }
         return;
     }
+    if (change == 2) {
+        // Where the song now is, at once: a desktop moves its position bar by it.
+        if (OnBus) {
+            QDBusMessage signal = QDBusMessage::createSignal(
+                QString::fromLatin1(ObjectPath), PlayerInterface, QStringLiteral("Seeked"));
+            signal << Position();
+            Bus.send(signal);
+        }
+        return;
+    }
     // Told once the command has run its course: a press passes through states (busy, closed
     // between two songs) that nobody needs to hear about.
     if (PublishPending || !OnBus)
@@ -204,6 +224,10 @@ void MediaControls::Publish() {
     Bus.send(signal);
 }
 
+QString MediaControls::TrackId() const {
+    return Player ? SongTrackId(Player->View()) : QString();
+}
+
 QVariantMap MediaControls::RootProperties() const {
     return {
         {QStringLiteral("CanQuit"), true},
@@ -225,9 +249,9 @@ QVariantMap MediaControls::PlayerProperties() const {
                                            : SongOpen(player) ? QStringLiteral("Playing")
                                                               : QStringLiteral("Stopped")},
         {QStringLiteral("LoopStatus"), QStringLiteral("None")},
-        {QStringLiteral("Rate"), 1.0},
-        {QStringLiteral("MinimumRate"), 1.0},
-        {QStringLiteral("MaximumRate"), 1.0},
+        {QStringLiteral("Rate"), player.View().Rate()},
+        {QStringLiteral("MinimumRate"), MciService::MinRate},
+        {QStringLiteral("MaximumRate"), MciService::MaxRate},
         // The player has no volume of its own: the desktop's mixer sets how loud it plays.
         {QStringLiteral("Volume"), 1.0},
         {QStringLiteral("Shuffle"), player.View().RandomMode()},
@@ -237,7 +261,7 @@ QVariantMap MediaControls::PlayerProperties() const {
         {QStringLiteral("CanPlay"), CanPlay(player)},
         {QStringLiteral("CanPause"), CanPause(player)},
         {QStringLiteral("Position"), Position()},
-        {QStringLiteral("CanSeek"), false},
+        {QStringLiteral("CanSeek"), CanSeek(player)},
         {QStringLiteral("CanControl"), true},
     };
 }

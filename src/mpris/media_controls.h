@@ -45,6 +45,11 @@ private:
     void QueueCommand(const QString& member);
     void RunQueuedCommands();
     void Watch(int change);
+    // The song's track id, as its metadata gives it.
+    QString TrackId() const;
+    // Seek and SetPosition; the Rate property written.
+    void RunSeek(const QDBusMessage& message);
+    void WriteRate(const QDBusMessage& message, const QVariant& value);
     // Microseconds into the song playing now, as the sequencer has played it; 0 when none.
     qint64 Position() const;
     // Sends PropertiesChanged for what changed since the last time.

@@ -12,11 +12,14 @@
 #include "sequencer/t_midi.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -75,7 +78,7 @@ bool MediaControls::RunPlayerMethod(const QDBusMessage& message) {
         return true;
     }
     if (member == QLatin1String("Seek") || member == QLatin1String("SetPosition")) {
-        Bus.send(message.createReply()); // CanSeek is false: nothing to do
+        RunSeek(message);
         return true;
     }
     if (member != QLatin1String("OpenUri"))
@@ -187,6 +190,10 @@ void MediaControls::HandleProperties(const QDBusMessage& message) {
                                           QStringLiteral("No such method: ") + member));
         return;
     }
+    if (interface == PlayerInterface && name == QLatin1String("Rate")) {
+        WriteRate(message, args.value(2).value<QDBusVariant>().variant());
+        return;
+    }
     if (interface != PlayerInterface || name != QLatin1String("Shuffle")) {
         Bus.send(message.createErrorReply(ReadOnly, name + QStringLiteral(" is read-only")));
         return;
@@ -200,4 +207,62 @@ void MediaControls::HandleProperties(const QDBusMessage& message) {
     // Shuffle is the Random mode: the mode button turns it either way.
     if (Player && Player->View().RandomMode() != value.toBool())
         Player->CmPlayMode();
+}
+
+void MediaControls::RunSeek(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    const bool absolute = message.member() == QLatin1String("SetPosition");
+    const QVariant amount = args.value(absolute ? 1 : 0);
+    if (amount.typeId() != QMetaType::LongLong) {
+        Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("A position is an int64")));
+        return;
+    }
+    Bus.send(message.createReply());
+    // After the commands that came before it, as a property read is.
+    if (!Queued.empty())
+        RunQueuedCommands();
+    MciSongTimes times;
+    if (!Player || !Player->View().SongOpen() || !Player->View().SongTimes(times))
+        return; // CanSeek is false: nothing to do
+    const qint64 value = amount.toLongLong();
+    if (!absolute) {
+        // Past the end is the song's end (and so the next song); before the start, the start.
+        const qint64 position =
+            value > 0 && times.Position > std::numeric_limits<qint64>::max() - value
+                ? std::numeric_limits<qint64>::max()
+                : times.Position + value;
+        Player->SeekTo(position);
+        return;
+    }
+    // A position for a song no longer playing, or outside the song, is passed over.
+    const QString track = args.value(0).value<QDBusObjectPath>().path();
+    if (track != TrackId() || value < 0 || value > times.Length)
+        return;
+    Player->SeekTo(value);
+}
+
+void MediaControls::WriteRate(const QDBusMessage& message, const QVariant& value) {
+    bool number = false;
+    const double rate = value.toDouble(&number);
+    if (!number || value.typeId() != QMetaType::Double || !std::isfinite(rate)) {
+        Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Rate is a double")));
+        return;
+    }
+    // No rate of 0: it stands for a pause.
+    if (rate == 0.0) {
+        Bus.send(message.createReply());
+        QueueCommand(QStringLiteral("Pause"));
+        return;
+    }
+    if (rate < MciService::MinRate || rate > MciService::MaxRate) {
+        Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Rate is from %1 to %2")
+                                                           .arg(MciService::MinRate)
+                                                           .arg(MciService::MaxRate)));
+        return;
+    }
+    Bus.send(message.createReply());
+    if (!Queued.empty())
+        RunQueuedCommands();
+    if (Player)
+        Player->SetRate(rate);
 }

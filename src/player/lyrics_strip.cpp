@@ -50,6 +50,11 @@ void LyricsStrip::Pause(bool paused) {
     }
 }
 
+void LyricsStrip::Moved() {
+    if (Sequencer != nullptr)
+        Frame();
+}
+
 void LyricsStrip::Frame() {
     // A song closed meanwhile: the player gives the strip its text.
     if (Sequencer->SongWords() != Words) {

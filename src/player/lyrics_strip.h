@@ -30,6 +30,8 @@ public:
     // Paused, the line stays as it is and nothing is looked at; resumed, it follows again.
     void Pause(bool paused);
     bool Following() const { return Sequencer != nullptr; }
+    // The song was moved: the line at the new place at once, also while paused.
+    void Moved();
 
     // Once a frame while the song plays.
     static constexpr int FrameMilliseconds = 16;

@@ -60,6 +60,10 @@ bool PlayerView::SongTimes(MciSongTimes& times) const {
     return Player.Midi && Player.Midi->GetTimes(times);
 }
 
+double PlayerView::Rate() const {
+    return Player.Midi ? Player.Midi->Rate() : 1.0;
+}
+
 PlayerView TSonavertDlgClient::View() const {
     return PlayerView(*this);
 }

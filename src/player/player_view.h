@@ -35,6 +35,8 @@ public:
     std::string SongWords() const;
     // The open song's length and how far it has played; false with no song timed.
     bool SongTimes(MciSongTimes& times) const;
+    // The open song's tempo as a multiple of its own; 1 with none.
+    double Rate() const;
 
 private:
     const TSonavertDlgClient& Player;

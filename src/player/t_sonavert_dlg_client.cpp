@@ -90,6 +90,7 @@ void TSonavertDlgClient::SetupWindow() {
     }
     SetModeCaption();
     SetButtons(true, false);
+    InstallSeekKeys();
     Display.SetDisplayText(Texts::VersionText);
     Order.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
     // The synthesiser, its SoundFont and the sound output are made ready once the window is on

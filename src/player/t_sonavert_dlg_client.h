@@ -65,6 +65,16 @@ public:
     void CmStop();
     void CmPause();
     void CmPlayMode();
+    // The song open, playing or paused, moved to position (microseconds from its start, as
+    // its times are counted), or by offset from where it is; a move past the end ends it as
+    // its last event would. False with no song open or one that cannot be moved.
+    bool SeekTo(std::int64_t position);
+    bool SeekBy(std::int64_t offset);
+    // The song's tempo as a multiple of its own, kept between MciService::MinRate and
+    // MaxRate; StepRate moves it by steps of RateStep. False with no song open.
+    static constexpr double RateStep = 0.1;
+    bool SetRate(double rate);
+    bool StepRate(int steps);
     // Runs the settings sheet; its pages change the settings and the strip themselves.
     void CmSetting();
     // The device's completion notice: its code, and the device it is about (not compared).
@@ -113,12 +123,15 @@ public:
 
     // What the player tells its watcher (the desktop's media controls): the state moved
     // (a song started, paused, stopped; the mode or a button changed), or the window is
-    // going away and the player with it.
-    enum class Change { State, Closing };
+    // going away and the player with it, or the song was moved to another place (a seek,
+    // or a new tempo: its times are counted at the song's rate).
+    enum class Change { State, Closing, Seeked };
     std::function<void(Change)> Watcher;
 
 private:
     void Tell(Change change);
+    // The keys that seek and change the tempo, on the player's window.
+    void InstallSeekKeys();
     // Starts the song at NextIndex and chooses the one after it; false when nothing plays.
     bool PlayCurrent();
     void SetModeCaption();

@@ -110,6 +110,18 @@ bool TMIDI::GetTimes(MciSongTimes& times) const {
     return true;
 }
 
+bool TMIDI::Seek(std::int64_t position) {
+    return IsOpen && Service().Seek(DeviceId, position) == MCIERR_NONE;
+}
+
+bool TMIDI::SetRate(double rate) {
+    return IsOpen && Service().SetRate(DeviceId, rate) == MCIERR_NONE;
+}
+
+double TMIDI::Rate() const {
+    return IsOpen ? Service().Rate(DeviceId) : 1.0;
+}
+
 const Midi::SongWords* TMIDI::SongWords() const {
     return IsOpen ? Service().SongWords(DeviceId) : nullptr;
 }

@@ -12,6 +12,7 @@
 #include "sequencer/song_notices.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class QWidget;
@@ -68,6 +69,14 @@ public:
     // The open song's length and how far it has played, in microseconds (the point holds
     // while paused). False, times left alone, with no song open or none the service can time.
     bool GetTimes(MciSongTimes& times) const;
+    // Moves the open song to position (microseconds, as GetTimes counts them); a playing song
+    // plays on from there, a paused one stays paused there, and a position past the end ends
+    // it with its completion notice. False with no song open or one the service cannot move.
+    bool Seek(std::int64_t position);
+    // The open song's tempo as a multiple of its own (MciService::MinRate to MaxRate); false
+    // with no song open or a rate out of that range. Every song starts at 1.
+    bool SetRate(double rate);
+    double Rate() const;
     // The open song's words (midi/song_words.h), null with no song open or one without
     // words; and the last syllable its play has reached, -1 before the first.
     const Midi::SongWords* SongWords() const;

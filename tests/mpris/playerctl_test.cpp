@@ -117,4 +117,54 @@ TEST_F(PlayerctlTest, PlaysPausesSkipsAndTellsTheSong) {
     EXPECT_EQ(First.exitCode(), 0);
 }
 
+TEST_F(PlayerctlTest, MovesTheSongToAPointOrByAnOffsetAndPastItsEndToTheNext) {
+    PlayListData list;
+    list.SetTitle("Ballads");
+    list.Add(LongSong("First").c_str());
+    list.Add(LongSong("Second").c_str());
+    const std::string path = Dir.File("ballads.mdd");
+    std::strcpy(list.FileName, path.c_str());
+    ASSERT_TRUE(list.Save());
+    QSettings(ConfigFile, QSettings::IniFormat).setValue("AutoStart", 0);
+    const auto position = [this] { return Playerctl({"position"}).toDouble(); };
+
+    Launch(First, {QString::fromStdString(path)});
+    EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
+    Playerctl({"play"});
+    EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
+    // To a point: the song's 30th second, and it plays on from there.
+    Playerctl({"position", "30"});
+    EXPECT_TRUE(WaitUntil([&] { return position() >= 30.0; })) << position();
+    EXPECT_LT(position(), 35.0);
+    // Back by an offset.
+    const double before = position();
+    Playerctl({"position", "5-"});
+    EXPECT_TRUE(WaitUntil([&] { return position() < before; })) << position();
+    EXPECT_GT(position(), before - 5.5);
+    EXPECT_EQ(Playerctl({"metadata", "xesam:title"}), QStringLiteral("First"));
+    // Paused, the song moves and stays paused at its new place.
+    Playerctl({"pause"});
+    EXPECT_EQ(Until({"status"}, "Paused"), QStringLiteral("Paused"));
+    Playerctl({"position", "10"});
+    EXPECT_TRUE(WaitUntil([&] { return position() == 10.0; })) << position();
+    QThread::msleep(300);
+    EXPECT_EQ(position(), 10.0) << "a pause holds the new point";
+    EXPECT_EQ(Playerctl({"status"}), QStringLiteral("Paused"));
+    // A point outside the song is passed over.
+    Playerctl({"position", "90"});
+    QThread::msleep(300);
+    EXPECT_EQ(position(), 10.0);
+    Playerctl({"play"});
+    EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
+    // Past the end by an offset: the song ends as at its last note, and the next one plays.
+    Playerctl({"position", "100+"});
+    EXPECT_EQ(Until({"metadata", "xesam:title"}, "Second"), QStringLiteral("Second"));
+    EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
+    EXPECT_LT(position(), 10.0);
+
+    Signal(First, SIGTERM);
+    EXPECT_TRUE(First.waitForFinished(20000));
+    EXPECT_EQ(First.exitCode(), 0);
+}
+
 } // namespace

@@ -177,6 +177,37 @@ TEST_F(LyricsStripTest, ShowsTheLineBeingSungAndKeepsItPaused) {
     EXPECT_EQ(player.Display.LyricRest, QString::fromUtf8("た"));
 }
 
+TEST_F(LyricsStripTest, AfterAMoveTheLineIsTheOneAtTheNewPlacePlayingOrPaused) {
+    TSonavertDlgClient& player = StartPlayer({{"あい.mid", SungSong()}});
+    auto meter = std::make_unique<RenderMeter>(FluidMciService::Instance().Engine(), 0);
+    Press(player, TSonavertDlgClient::IdPlay);
+    ASSERT_TRUE(player.Midi->IsOpen);
+    ASSERT_TRUE(meter->Advance(Rate * 3 / 4));
+    EXPECT_TRUE(WaitForSung(player, "あ"));
+    // On into the second line: う at once, without い passing on the way.
+    ASSERT_TRUE(player.SeekTo(1'600'000));
+    EXPECT_EQ(player.Display.LyricSung, QString::fromUtf8("う"));
+    EXPECT_EQ(player.Display.LyricRest, QString::fromUtf8("た"));
+    ASSERT_TRUE(meter->Advance(256));
+    Frames();
+    EXPECT_EQ(player.Display.LyricSung, QString::fromUtf8("う"));
+    // Paused, and moved back into the first line, then to the start.
+    Press(player, TSonavertDlgClient::IdPause);
+    ASSERT_TRUE(player.SeekTo(600'000));
+    Frames();
+    EXPECT_EQ(player.Display.LyricSung, QString::fromUtf8("あ"));
+    EXPECT_EQ(player.Display.LyricRest, QString::fromUtf8("い"));
+    ASSERT_TRUE(player.SeekTo(0));
+    Frames();
+    EXPECT_EQ(player.Display.LyricSung, "");
+    EXPECT_EQ(player.Display.LyricRest, QString::fromUtf8("あい")) << "the first line waits";
+    EXPECT_TRUE(player.Midi->IsPaused);
+    // Resumed, it follows the song from there.
+    Press(player, TSonavertDlgClient::IdPause);
+    ASSERT_TRUE(meter->Advance(Rate * 3 / 4));
+    EXPECT_TRUE(WaitForSung(player, "あ"));
+}
+
 TEST_F(LyricsStripTest, WithTheSettingOffOrNoWordsTheStripShowsTheTitle) {
     Smf::Track plain;
     plain.Meta(0, 0x03, "Plain").NoteOn(0, 0, 60).NoteOff(1920, 0, 60).End();

@@ -58,6 +58,25 @@ public:
         times = Times;
         return TimesResult;
     }
+    // "seek 7 30000000", "rate 7 1.1": the position in microseconds, the rate as %g prints it.
+    MciError Seek(MciDeviceId deviceId, std::int64_t position) override {
+        Calls.push_back("seek " + std::to_string(deviceId) + " " + std::to_string(position));
+        return MCIERR_NONE;
+    }
+    MciError SetRate(MciDeviceId deviceId, double rate) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", rate);
+        Calls.push_back("rate " + std::to_string(deviceId) + " " + text);
+        if (!(rate >= MinRate && rate <= MaxRate))
+            return MCIERR_FAILURE;
+        Rates[deviceId] = rate;
+        return MCIERR_NONE;
+    }
+    double Rate(MciDeviceId deviceId) const override {
+        const auto found = Rates.find(deviceId);
+        return found == Rates.end() ? 1.0 : found->second;
+    }
+    std::map<MciDeviceId, double> Rates;
     const Midi::SongWords* SongWords(MciDeviceId) const override {
         return Words.Syllables.empty() ? nullptr : &Words;
     }

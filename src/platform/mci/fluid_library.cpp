@@ -67,6 +67,14 @@ FluidFunctions Load() {
     load.Take<FLUID_PLAYER_DONE>(f.player_get_status, "fluid_player_get_status");
     load.Take<0>(f.player_get_total_ticks, "fluid_player_get_total_ticks");
     load.Take<FLUID_FAILED>(f.player_set_tick_callback, "fluid_player_set_tick_callback");
+    load.Take<FLUID_FAILED>(f.player_seek, "fluid_player_seek");
+    load.Take<FLUID_FAILED>(f.player_set_tempo, "fluid_player_set_tempo");
+    load.Take<FLUID_FAILED>(f.player_set_playback_callback, "fluid_player_set_playback_callback");
+    load.Take<FLUID_FAILED>(f.midi_event_get_type, "fluid_midi_event_get_type");
+    load.Take<FLUID_FAILED>(f.synth_handle_midi_event, "fluid_synth_handle_midi_event");
+    load.Take<FLUID_FAILED>(f.synth_program_change, "fluid_synth_program_change");
+    load.Take<FLUID_FAILED>(f.synth_pitch_bend, "fluid_synth_pitch_bend");
+    load.Take<FLUID_FAILED>(f.synth_channel_pressure, "fluid_synth_channel_pressure");
     return f;
 }
 

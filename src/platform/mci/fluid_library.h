@@ -47,6 +47,17 @@ struct FluidFunctions {
     decltype(&::fluid_player_get_status) player_get_status;
     decltype(&::fluid_player_get_total_ticks) player_get_total_ticks;
     decltype(&::fluid_player_set_tick_callback) player_set_tick_callback;
+
+    // The seek and the tempo: the player moved, its events let through or held back, the
+    // chased state sent to the synthesiser.
+    decltype(&::fluid_player_seek) player_seek;
+    decltype(&::fluid_player_set_tempo) player_set_tempo;
+    decltype(&::fluid_player_set_playback_callback) player_set_playback_callback;
+    decltype(&::fluid_midi_event_get_type) midi_event_get_type;
+    decltype(&::fluid_synth_handle_midi_event) synth_handle_midi_event;
+    decltype(&::fluid_synth_program_change) synth_program_change;
+    decltype(&::fluid_synth_pitch_bend) synth_pitch_bend;
+    decltype(&::fluid_synth_channel_pressure) synth_channel_pressure;
 };
 
 // The table, opening the library on the first call (from any thread) and keeping it open for

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <strings.h>
@@ -178,19 +179,16 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
                            ? static_cast<int>(length)
                            : std::numeric_limits<int>::max();
     ReadWords(*song, smf);
+    // Read whole once here, never under RenderLock: a seek then costs a search.
+    song->Chase = std::make_unique<Midi::Chase>(smf);
+    song->Bytes = smf;
     {
         const auto lock = Sound.LockRender();
         if (!Prepared && CleanStarts)
             CleanStart();
         Prepared = false;
-        song->Player = Fluid().new_player(Sound.Synthesizer());
-        if (song->Player == nullptr)
+        if (!MakePlayer(*song))
             return MCIERR_FAILURE;
-        Fluid().player_set_tick_callback(song->Player, &FluidMciService::OnTick, song.get());
-        if (Fluid().player_add_mem(song->Player, smf.data(), smf.size()) != FLUID_OK) {
-            Fluid().delete_player(song->Player);
-            return MCIERR_FAILURE;
-        }
         Songs.emplace(NextId, std::move(song));
     }
     deviceId = NextId++;
@@ -266,9 +264,14 @@ MciError FluidMciService::GetTimes(MciDeviceId deviceId, MciSongTimes& times) {
     // Bytes opened unchecked have no length we know.
     if (song->TotalTicks == std::numeric_limits<int>::max())
         return MCIERR_FAILURE;
-    times.Length = song->Tempo.Microseconds(song->TotalTicks);
+    // Counted at the song's rate: at twice its tempo it lasts half as long.
+    const auto atRate = [song](std::int64_t microseconds) {
+        return static_cast<std::int64_t>(
+            std::llround(static_cast<double>(microseconds) / song->Rate));
+    };
+    times.Length = atRate(song->Tempo.Microseconds(song->TotalTicks));
     const int tick = std::clamp(song->LastTick.load(), 0, song->TotalTicks);
-    times.Position = song->Tempo.Microseconds(tick);
+    times.Position = atRate(song->Tempo.Microseconds(tick));
     return MCIERR_NONE;
 }
 
@@ -385,6 +388,10 @@ void FluidMciService::EndPendingPlay(Song& song, unsigned code) {
 int FluidMciService::OnTick(void* data, int tick) {
     // Audio thread, inside the render of a block.
     Song& song = *static_cast<Song*>(data);
+    // Called after the player has carried out a seek, in the same call: what it sends from
+    // now on is the song playing on.
+    song.HoldBack = false;
+    song.PlayerTick.store(tick);
     song.LastTick.store(tick);
     song.Syllables.Reach(tick);
     if (tick >= song.TotalTicks)

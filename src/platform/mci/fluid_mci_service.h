@@ -14,6 +14,7 @@
 // device alone. The next open or play starts it again, on a synthesiser that kept its state.
 #pragma once
 
+#include "midi/chase.h"
 #include "platform/mci/fluid_engine.h"
 #include "platform/mci/mci_service.h"
 #include "platform/mci/notice_relay.h"
@@ -31,6 +32,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 class FluidMciService final : public MciService, private FluidEngine::RenderClient {
 public:
@@ -48,6 +50,9 @@ public:
     MciError Pause(MciDeviceId deviceId) override;
     MciError Close(MciDeviceId deviceId) override;
     MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) override;
+    MciError Seek(MciDeviceId deviceId, std::int64_t position) override;
+    MciError SetRate(MciDeviceId deviceId, double rate) override;
+    double Rate(MciDeviceId deviceId) const override;
     const Midi::SongWords* SongWords(MciDeviceId deviceId) const override;
     int CurrentSyllable(MciDeviceId deviceId) const override;
     bool GetErrorText(MciError error, char* text, unsigned length) override;
@@ -73,6 +78,8 @@ public:
     void SetCleanStarts(bool on) { CleanStarts = on; }
     // How long the output goes on after playing ended before it is stopped, in milliseconds.
     void SetSleepDelay(int milliseconds) { SleepDelay = milliseconds; }
+    // For measures: how long the last seek held RenderLock, in seconds.
+    double LastSeekHeld() const { return SeekHeld; }
     // The audio output is stopped for want of anything to play, the SoundFont still loaded.
     bool OutputAsleep() const { return Sound.Asleep(); }
 
@@ -90,6 +97,15 @@ private:
         MciError Failure = MCIERR_FAILURE; // why the last failure notice was sent
         Midi::SongWords Words;             // from the bytes at open
         SyllableClock Syllables;           // which of the words the player has reached
+        // For the seek: the song's state at any tick, made at open; the bytes, for a player
+        // made anew; the tick of the player's own last tick callback (it calls back only when
+        // its tick changes); while a seek is carried out, the player's replay of the events
+        // before the target is held back (holding RenderLock); the tempo multiplier.
+        std::unique_ptr<Midi::Chase> Chase;
+        std::string Bytes;
+        std::atomic<int> PlayerTick{-1};
+        bool HoldBack = false;
+        double Rate = 1.0;
     };
 
     MciError StartEngine();
@@ -104,6 +120,16 @@ private:
     void CleanStart();
     void Rendered() override;
     static int OnTick(void* data, int tick);
+    // Audio thread: every event the player sends, on to the synthesiser unless held back.
+    static int OnEvent(void* data, fluid_midi_event_t* event);
+    // Makes the song's player, with our callbacks and the song's tempo multiplier; holding
+    // RenderLock. False when FluidSynth cannot.
+    bool MakePlayer(Song& song);
+    // The seek's steps, holding RenderLock: the song's state sent as messages, and the player
+    // moved to tick with its own replay of what comes before held back.
+    void ApplyMessages(const std::vector<std::string>& messages);
+    void MovePlayer(Song& song, int tick);
+    void SeekToEnd(Song& song);
     // At open: the song's words, and the clock the tick callback moves on through them.
     static void ReadWords(Song& song, const std::string& smf);
     // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
@@ -131,6 +157,7 @@ private:
     // read again between two songs.
     std::unique_ptr<SequencerSettings> Settings;
     int SleepDelay = 3000;
+    double SeekHeld = 0;
     QTimer SleepTimer;
     // Starts the engine for PrepareOutput; while it runs nothing else touches Sound.
     std::thread Preparing;

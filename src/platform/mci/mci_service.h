@@ -9,6 +9,7 @@
 #include "platform/mci/mci.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class QObject;
 namespace Midi {
@@ -38,6 +39,21 @@ public:
     // start, by its tempo map. The point stays where a pause left it, and is the length once
     // the song has ended.
     virtual MciError GetTimes(MciDeviceId deviceId, MciSongTimes& times) = 0;
+    // Moves the open song to position, in microseconds as GetTimes counts them, and it sounds
+    // from there as it would had it played from its start to there: programs, controllers,
+    // modes and tempo as the song set them, none of its earlier notes. A playing song plays on
+    // from there with its pending notice; a paused one stays paused there. A position at or
+    // past the length ends the song as its last event would: a pending play gets its
+    // successful notice. Negative positions are the start.
+    virtual MciError Seek(MciDeviceId /*deviceId*/, std::int64_t /*position*/) {
+        return MCIERR_FAILURE;
+    }
+    // The open song's tempo as a multiple of its own, from MinRate to MaxRate; every song
+    // starts at 1. GetTimes counts the song's time at that rate (at 2, half as long).
+    static constexpr double MinRate = 0.5;
+    static constexpr double MaxRate = 2.0;
+    virtual MciError SetRate(MciDeviceId /*deviceId*/, double /*rate*/) { return MCIERR_FAILURE; }
+    virtual double Rate(MciDeviceId /*deviceId*/) const { return 1.0; }
     // The open song's words (read at open, in the song's own code; midi/song_words.h), or null
     // for a song without any; they live as long as the device.
     virtual const Midi::SongWords* SongWords(MciDeviceId /*deviceId*/) const { return nullptr; }

@@ -156,6 +156,20 @@ std::int64_t TempoMap::Microseconds(std::int64_t tick) const {
     return change.At + (tick - change.Tick) * change.Tempo / Division;
 }
 
+std::int64_t TempoMap::TickAt(std::int64_t microseconds) const {
+    if (microseconds <= 0)
+        return 0;
+    const auto after = std::upper_bound(Changes.begin(), Changes.end(), microseconds,
+                                        [](std::int64_t us, const Change& c) { return us < c.At; });
+    if (after == Changes.begin())
+        return microseconds * Division / 500000;
+    const Change& change = *(after - 1);
+    // A tempo of 0 holds time still: its tick is where every later time falls.
+    if (change.Tempo == 0)
+        return change.Tick;
+    return change.Tick + (microseconds - change.At) * Division / change.Tempo;
+}
+
 std::int64_t Length(std::string_view smf, TempoMap* tempo) {
     std::vector<std::pair<std::int64_t, std::uint32_t>> tempos;
     PlayerRules rules(smf, nullptr, tempo ? &tempos : nullptr);

@@ -37,6 +37,9 @@ public:
     TempoMap(int division, std::vector<std::pair<std::int64_t, std::uint32_t>> changes);
     // Microseconds from the song's start to tick; 0 for ticks before the start.
     std::int64_t Microseconds(std::int64_t tick) const;
+    // The tick that falls at microseconds from the song's start (the last one at or before it);
+    // 0 for times before the start.
+    std::int64_t TickAt(std::int64_t microseconds) const;
 
 private:
     struct Change {

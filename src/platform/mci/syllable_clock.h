@@ -5,6 +5,7 @@
 
 #include "midi/song_words.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,14 @@ public:
             ++reached;
         if (reached != before)
             Reached.store(reached, std::memory_order_release);
+    }
+
+    // Audio thread or holding the render lock: the song was moved to tick. The syllable reached
+    // is the last one at or before it, whichever way the song moved, with none passed between.
+    void Seek(std::int64_t tick) noexcept {
+        // The ticks are in order (the reader sorts them): a search, not a walk, on a long song.
+        const auto after = std::upper_bound(Ticks.begin(), Ticks.end(), tick);
+        Reached.store(static_cast<int>(after - Ticks.begin()) - 1, std::memory_order_release);
     }
 
     // The last syllable reached, -1 before the first.

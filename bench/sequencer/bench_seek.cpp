@@ -1,0 +1,147 @@
+// The seek on a 30-minute dense song (bench_support.h's DenseSong: about 400 events a second),
+// to points about its middle, while it plays, against a play of the same song from its start,
+// in turns (A B A B), on ALSA's null device (rendering flat out):
+//   the call        the Seek call, and the part of it spent holding the render lock;
+//   first sound     from the call to the first rendered block with sound at the new place, in
+//                   wall time (the null device renders flat out, so the song's own wait for
+//                   its next note costs next to nothing here);
+//   the play        the peer: Play on the song just opened at its start (whose player reads
+//                   the song in its first block), the same times.
+// Prints the median, quartiles and range, p99, and the median of the turns' ratios.
+#include "bench_support.h"
+#include "null_output.h"
+
+#include "platform/mci/fluid_mci_service.h"
+
+#include "notice_recorder.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using Bench::Now;
+
+FluidMciService& Service() {
+    return FluidMciService::Instance();
+}
+
+constexpr int Seconds = 30 * 60;
+constexpr int Turns = 201;
+
+// Waits for the first block with sound after Arm, called once the command has returned; the
+// block that may have been under way meanwhile is skipped, so the times are upper bounds.
+class FirstSound {
+public:
+    FirstSound() {
+        Service().Engine().SetRenderObserver([this](const float* l, const float* r, int n) {
+            if (!Armed.load())
+                return;
+            if (Skip.exchange(false))
+                return;
+            bool sound = false;
+            for (int i = 0; i < n && !sound; ++i)
+                sound = std::fabs(l[i]) > 1e-4f || std::fabs(r[i]) > 1e-4f;
+            if (!sound)
+                return;
+            At.store(Now());
+            Armed.store(false);
+        });
+    }
+    ~FirstSound() { Service().Engine().SetRenderObserver({}); }
+
+    void Arm() {
+        Skip.store(true);
+        Armed.store(true);
+    }
+    // Wall seconds at the first sound; -1 when none came within 5 s.
+    double Wait() {
+        const double start = Now();
+        while (Armed.load() && Now() - start < 5)
+            std::this_thread::yield();
+        if (Armed.exchange(false))
+            return -1;
+        return At.load();
+    }
+
+private:
+    std::atomic<bool> Armed{false};
+    std::atomic<bool> Skip{false};
+    std::atomic<double> At{0};
+};
+
+MciDeviceId Open(const std::string& path) {
+    MciDeviceId id = 0;
+    if (Service().Open("sequencer", path.c_str(), id) != MCIERR_NONE) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        std::exit(1);
+    }
+    return id;
+}
+
+void Print(const char* name, const std::vector<double>& values, const char* format = "%.3f") {
+    std::printf("  %-40s %s, p99 %.3f\n", name, Bench::Spread(values, format).c_str(),
+                Bench::Quantile(values, 0.99));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = Bench::SettleOnNullOutput();
+    QCoreApplication app(argc, argv);
+    const std::string path = folder + "/dense.mid";
+    Bench::WriteFile(path, Bench::DenseSong(Seconds));
+    NoticeRecorder window;
+    std::printf("seek on a %d-minute dense song (%lld bytes), %s, 44100 Hz, %u cores, %d turns\n",
+                Seconds / 60, static_cast<long long>(Bench::FileSize(path)), Bench::SoundFont,
+                std::thread::hardware_concurrency(), Turns);
+    const double openStart = Now();
+    MciDeviceId id = Open(path);
+    std::printf("  the open (check, words, chase): %.1f ms\n", (Now() - openStart) * 1000);
+    FirstSound first;
+    Service().Play(id, &window);
+    std::vector<double> call, held, seekFirst, playCall, playFirst, ratio;
+    MciSongTimes times;
+    Service().GetTimes(id, times);
+    for (int turn = 0; turn < Turns; ++turn) {
+        // About the middle, never twice at one point.
+        const std::int64_t target = times.Length / 2 + (turn % 17) * 1'234'567 - 10'000'000;
+        window.Linger(5);
+        double start = Now();
+        Service().Seek(id, target);
+        const double seekCall = Now() - start;
+        first.Arm();
+        double at = first.Wait();
+        call.push_back(seekCall * 1000);
+        held.push_back(Service().LastSeekHeld() * 1000);
+        seekFirst.push_back((at - start) * 1000);
+        // The peer: the same song from its start.
+        Service().Close(id);
+        id = Open(path);
+        start = Now();
+        Service().Play(id, &window);
+        playCall.push_back((Now() - start) * 1000);
+        first.Arm();
+        at = first.Wait();
+        playFirst.push_back((at - start) * 1000);
+        ratio.push_back(seekFirst.back() / playFirst.back());
+    }
+    Service().Close(id);
+    std::printf(" the seek while playing, ms:\n");
+    Print("Seek call", call, "%.4f");
+    Print("holding the render lock", held, "%.4f");
+    Print("to the first sound (wall)", seekFirst, "%.4f");
+    std::printf(" the play from the start (peer), ms:\n");
+    Print("Play call", playCall, "%.4f");
+    Print("to the first sound (wall)", playFirst, "%.4f");
+    std::printf(" seek / play, first sound (wall), per turn: %s\n",
+                Bench::Spread(ratio, "%.3f").c_str());
+    Service().Shutdown();
+    std::system(("rm -rf " + folder).c_str());
+    return 0;
+}

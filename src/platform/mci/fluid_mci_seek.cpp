@@ -1,0 +1,195 @@
+// The seek and the tempo of the FluidSynth sequencer service.
+//
+// FluidSynth's own seek replays every event before the target except the notes, one by one and
+// on whatever the synthesiser holds: a controller that nothing before the target sets keeps
+// the value a later event gave it, and a ramp is sent message by message. So the service sets
+// the state itself (the clean start, then the song's state at the target as the chase gives it,
+// one message per value) and holds the player's replay back: while the player carries out the
+// seek, only the notes it sends pass, and those are the target tick's own (it drops the earlier
+// ones). The target tick's other events are in the chased state (ChaseTick::Through), since
+// they are held back with the replay; the player's tempo it keeps itself, as it walks the
+// events to the target.
+#include "platform/mci/fluid_mci_service.h"
+
+#include "platform/mci/fluid_library.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The first byte of a channel message, less its channel.
+constexpr int NoteOff = 0x80;
+constexpr int NoteOn = 0x90;
+constexpr int ControlChange = 0xB0;
+constexpr int ProgramChange = 0xC0;
+constexpr int ChannelPressure = 0xD0;
+constexpr int PitchBend = 0xE0;
+
+} // namespace
+
+bool FluidMciService::MakePlayer(Song& song) {
+    song.Player = Fluid().new_player(Sound.Synthesizer());
+    if (song.Player == nullptr)
+        return false;
+    Fluid().player_set_tick_callback(song.Player, &FluidMciService::OnTick, &song);
+    Fluid().player_set_playback_callback(song.Player, &FluidMciService::OnEvent, &song);
+    if (Fluid().player_add_mem(song.Player, song.Bytes.data(), song.Bytes.size()) != FLUID_OK) {
+        Fluid().delete_player(song.Player);
+        song.Player = nullptr;
+        return false;
+    }
+    if (song.Rate != 1.0)
+        Fluid().player_set_tempo(song.Player, FLUID_PLAYER_TEMPO_INTERNAL, song.Rate);
+    // A new player calls back at its first tick whatever it is.
+    song.PlayerTick.store(-1);
+    return true;
+}
+
+int FluidMciService::OnEvent(void* data, fluid_midi_event_t* event) {
+    // Audio thread, inside the render of a block.
+    Song& song = *static_cast<Song*>(data);
+    if (song.HoldBack) {
+        const int type = Fluid().midi_event_get_type(event);
+        if (type != NoteOn && type != NoteOff)
+            return FLUID_OK;
+    }
+    return Fluid().synth_handle_midi_event(song.Service->Sound.Synthesizer(), event);
+}
+
+MciError FluidMciService::Seek(MciDeviceId deviceId, std::int64_t position) {
+    Song* song = Find(deviceId);
+    if (song == nullptr)
+        return MCIERR_INVALID_DEVICE_ID;
+    // Bytes opened unchecked have no length we know, nor a player that could be trusted to
+    // take any tick.
+    if (song->TotalTicks == std::numeric_limits<int>::max() || !song->Chase)
+        return MCIERR_FAILURE;
+    const double songTime = static_cast<double>(std::max<std::int64_t>(position, 0)) * song->Rate;
+    const std::int64_t target = song->Tempo.TickAt(static_cast<std::int64_t>(songTime));
+    if (target >= song->TotalTicks) {
+        SeekToEnd(*song);
+        return MCIERR_NONE;
+    }
+    const int tick = static_cast<int>(target);
+    // Worked out before the audio thread is held: only sending them is done under the lock.
+    const std::vector<std::string> messages =
+        Midi::ChaseMessages(song->Chase->At(tick, Midi::ChaseTick::Through));
+    const bool playing = song->PendingSerial.load() != 0;
+    {
+        const auto lock = Sound.LockRender();
+        const auto held = std::chrono::steady_clock::now();
+        CleanStart();
+        ApplyMessages(messages);
+        MovePlayer(*song, tick);
+        song->LastTick.store(tick);
+        song->Syllables.Seek(tick);
+        SeekHeld = std::chrono::duration<double>(std::chrono::steady_clock::now() - held).count();
+    }
+    // The song before the seek, rendered but not yet heard, is not what the user asked for.
+    if (playing)
+        Sound.DropAhead();
+    return MCIERR_NONE;
+}
+
+void FluidMciService::SeekToEnd(Song& song) {
+    {
+        const auto lock = Sound.LockRender();
+        EndPendingPlay(song, MCI_NOTIFY_SUCCESSFUL);
+        Silence(song);
+        // A later play starts at the end, and so ends at once with its own notice.
+        song.HoldBack = song.TotalTicks != song.PlayerTick.load();
+        Fluid().player_seek(song.Player, song.TotalTicks);
+        song.LastTick.store(song.TotalTicks);
+        song.Syllables.Seek(song.TotalTicks);
+    }
+    Sound.DropAhead();
+    ArmSleep();
+}
+
+void FluidMciService::ApplyMessages(const std::vector<std::string>& messages) {
+    fluid_synth_t* synth = Sound.Synthesizer();
+    for (const std::string& message : messages) {
+        if (message.empty())
+            continue;
+        const auto byte = [&message](std::size_t i) {
+            return i < message.size() ? int{static_cast<unsigned char>(message[i])} : 0;
+        };
+        const int status = byte(0);
+        if (status == 0xF0) {
+            // FluidSynth takes the bytes between F0 and F7.
+            if (message.size() >= 2)
+                Fluid().synth_sysex(synth, message.data() + 1, static_cast<int>(message.size() - 2),
+                                    nullptr, nullptr, nullptr, 0);
+            continue;
+        }
+        const int channel = status & 0x0F;
+        switch (status & 0xF0) {
+        case ControlChange:
+            Fluid().synth_cc(synth, channel, byte(1), byte(2));
+            break;
+        case ProgramChange:
+            Fluid().synth_program_change(synth, channel, byte(1));
+            break;
+        case ChannelPressure:
+            Fluid().synth_channel_pressure(synth, channel, byte(1));
+            break;
+        case PitchBend:
+            Fluid().synth_pitch_bend(synth, channel, byte(1) | byte(2) << 7);
+            break;
+        default:
+            break; // the state holds no notes
+        }
+    }
+}
+
+void FluidMciService::MovePlayer(Song& song, int tick) {
+    // At the tick it last called back at, the player has sent every event up to it and its
+    // own seek replays nothing; nor would it call back to end a hold.
+    song.HoldBack = tick != song.PlayerTick.load();
+    if (Fluid().player_seek(song.Player, tick) == FLUID_OK)
+        return;
+    const bool playing = Fluid().player_get_status(song.Player) == FLUID_PLAYER_PLAYING;
+    if (playing) {
+        // A seek it has not carried out yet (two within one block): stopped, it takes any.
+        Fluid().player_stop(song.Player);
+        if (Fluid().player_seek(song.Player, tick) == FLUID_OK) {
+            Fluid().player_play(song.Player);
+            return;
+        }
+    }
+    // It has not read the song yet (a player reads it in its first block), so it knows no
+    // length to seek within: a new one, which has not read it either, takes any tick before
+    // it starts, and carries the seek out once it has read the song.
+    fluid_player_t* const old = song.Player;
+    if (!MakePlayer(song)) {
+        // Kept as it was, rather than left without one: the song plays on unmoved.
+        song.Player = old;
+        return;
+    }
+    Fluid().delete_player(old);
+    song.HoldBack = true;
+    Fluid().player_seek(song.Player, tick);
+    if (playing)
+        Fluid().player_play(song.Player);
+}
+
+MciError FluidMciService::SetRate(MciDeviceId deviceId, double rate) {
+    Song* song = Find(deviceId);
+    if (song == nullptr)
+        return MCIERR_INVALID_DEVICE_ID;
+    if (!(rate >= MinRate && rate <= MaxRate)) // NaN too
+        return MCIERR_FAILURE;
+    const auto lock = Sound.LockRender();
+    if (Fluid().player_set_tempo(song->Player, FLUID_PLAYER_TEMPO_INTERNAL, rate) != FLUID_OK)
+        return MCIERR_FAILURE;
+    song->Rate = rate;
+    return MCIERR_NONE;
+}
+
+double FluidMciService::Rate(MciDeviceId deviceId) const {
+    const Song* song = Find(deviceId);
+    return song == nullptr ? 1.0 : song->Rate;
+}
