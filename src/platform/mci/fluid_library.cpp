@@ -67,6 +67,15 @@ FluidFunctions Load() {
     load.Take<FLUID_PLAYER_DONE>(f.player_get_status, "fluid_player_get_status");
     load.Take<0>(f.player_get_total_ticks, "fluid_player_get_total_ticks");
     load.Take<FLUID_FAILED>(f.player_set_tick_callback, "fluid_player_set_tick_callback");
+
+    load.Take<FLUID_FAILED>(f.synth_sfunload, "fluid_synth_sfunload");
+    load.Take<FLUID_FAILED>(f.synth_add_sfont, "fluid_synth_add_sfont");
+    load.Take<FLUID_FAILED>(f.synth_remove_sfont, "fluid_synth_remove_sfont");
+    load.Take<none>(f.synth_get_sfont_by_id, "fluid_synth_get_sfont_by_id");
+    load.Take<FLUID_FAILED>(f.synth_program_reset, "fluid_synth_program_reset");
+    load.Take<0>(f.synth_set_gain, "fluid_synth_set_gain");
+    load.Take<0>(f.synth_get_gain, "fluid_synth_get_gain");
+    load.Take<FLUID_FAILED>(f.delete_sfont, "delete_fluid_sfont");
     return f;
 }
 

@@ -47,6 +47,16 @@ struct FluidFunctions {
     decltype(&::fluid_player_get_status) player_get_status;
     decltype(&::fluid_player_get_total_ticks) player_get_total_ticks;
     decltype(&::fluid_player_set_tick_callback) player_set_tick_callback;
+
+    // The SoundFont stack and the gain.
+    decltype(&::fluid_synth_sfunload) synth_sfunload;
+    decltype(&::fluid_synth_add_sfont) synth_add_sfont;
+    decltype(&::fluid_synth_remove_sfont) synth_remove_sfont;
+    decltype(&::fluid_synth_get_sfont_by_id) synth_get_sfont_by_id;
+    decltype(&::fluid_synth_program_reset) synth_program_reset;
+    decltype(&::fluid_synth_set_gain) synth_set_gain;
+    decltype(&::fluid_synth_get_gain) synth_get_gain;
+    decltype(&::delete_fluid_sfont) delete_sfont;
 };
 
 // The table, opening the library on the first call (from any thread) and keeping it open for
