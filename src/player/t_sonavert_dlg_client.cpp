@@ -19,6 +19,7 @@
 #include "settings/t_play_setting.h"
 #include "settings/t_setting_sheet.h"
 #include "settings/t_sonavert_about.h"
+#include "settings/t_sound_setting.h"
 
 #include <cctype>
 #include <cstring>
@@ -345,6 +346,7 @@ void TSonavertDlgClient::CmSetting() {
     TSettingSheet sheet(this);
     TDisplaySetting display(&sheet);
     TPlaySetting play(&sheet);
+    TSoundSetting sound(&sheet, Sequencer);
     TSonavertAbout about(&sheet);
     sheet.Execute();
 }
