@@ -15,16 +15,16 @@
 #include <utility>
 
 const TResponseTable<TSoundSetting> TSoundSetting::Responses = {
-    Command<TSoundSetting>(IdOutput, &TSoundSetting::CmOutput),
+    Notify<TSoundSetting>(IdOutput, CBN_SELCHANGE, &TSoundSetting::CmOutput),
     Command<TSoundSetting>(IdRefresh, &TSoundSetting::CmRefresh),
-    Command<TSoundSetting>(IdSoundFonts, &TSoundSetting::CmSoundFonts),
+    Notify<TSoundSetting>(IdSoundFonts, LBN_SELCHANGE, &TSoundSetting::CmSoundFonts),
     Command<TSoundSetting>(IdAdd, &TSoundSetting::CmAdd),
     Command<TSoundSetting>(IdRemove, &TSoundSetting::CmRemove),
     Command<TSoundSetting>(IdUp, &TSoundSetting::CmUp),
     Command<TSoundSetting>(IdDown, &TSoundSetting::CmDown),
-    Command<TSoundSetting>(IdDriver, &TSoundSetting::CmDriver),
-    Command<TSoundSetting>(IdDevice, &TSoundSetting::CmDevice),
-    Command<TSoundSetting>(IdVolume, &TSoundSetting::CmVolume),
+    Notify<TSoundSetting>(IdDriver, CBN_SELCHANGE, &TSoundSetting::CmDriver),
+    Notify<TSoundSetting>(IdDevice, EN_CHANGE, &TSoundSetting::CmDevice),
+    Notify<TSoundSetting>(IdVolume, TRBN_POSCHANGED, &TSoundSetting::CmVolume),
 };
 
 TSoundSetting::TSoundSetting(TPropertySheet* sheet, MciServiceMaker service, std::string keyPath)
