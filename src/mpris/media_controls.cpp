@@ -65,7 +65,7 @@ const char* const Introspection = R"(<node>
   <property name="Rate" type="d" access="read"/>
   <property name="MinimumRate" type="d" access="read"/>
   <property name="MaximumRate" type="d" access="read"/>
-  <property name="Volume" type="d" access="read"/>
+  <property name="Volume" type="d" access="readwrite"/>
   <property name="Shuffle" type="b" access="readwrite"/>
   <property name="Metadata" type="a{sv}" access="read"/>
   <property name="CanGoNext" type="b" access="read"/>
@@ -228,8 +228,8 @@ QVariantMap MediaControls::PlayerProperties() const {
         {QStringLiteral("Rate"), 1.0},
         {QStringLiteral("MinimumRate"), 1.0},
         {QStringLiteral("MaximumRate"), 1.0},
-        // The player has no volume of its own: the desktop's mixer sets how loud it plays.
-        {QStringLiteral("Volume"), 1.0},
+        // The built-in synthesiser's volume, as the settings sheet's slider sets it.
+        {QStringLiteral("Volume"), player.View().Volume()},
         {QStringLiteral("Shuffle"), player.View().RandomMode()},
         {QStringLiteral("Metadata"), Metadata(player)},
         {QStringLiteral("CanGoNext"), ButtonEnabled(player, TSonavertDlgClient::IdNext)},

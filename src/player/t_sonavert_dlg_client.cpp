@@ -137,6 +137,15 @@ void TSonavertDlgClient::SetButtons(bool playEnabled, bool playing) {
     Tell(Change::State);
 }
 
+unsigned TSonavertDlgClient::Volume() const {
+    return CurrentMciService(Sequencer).Volume();
+}
+
+void TSonavertDlgClient::SetVolume(unsigned percent) {
+    CurrentMciService(Sequencer).SetVolume(percent);
+    Tell(Change::Volume);
+}
+
 void TSonavertDlgClient::Tell(Change change) {
     if (Watcher)
         Watcher(change);
@@ -347,6 +356,8 @@ void TSonavertDlgClient::CmSetting() {
     TDisplaySetting display(&sheet);
     TPlaySetting play(&sheet);
     TSoundSetting sound(&sheet, Sequencer);
+    // The media controls follow the slider.
+    sound.VolumeMoved = [this] { Tell(Change::Volume); };
     TSonavertAbout about(&sheet);
     sheet.Execute();
 }

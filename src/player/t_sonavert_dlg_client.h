@@ -65,6 +65,10 @@ public:
     void CmStop();
     void CmPause();
     void CmPlayMode();
+    // The built-in synthesiser's volume, in percent of its own gain: the settings sheet's
+    // slider and the media controls set it, and both hear of it (Change::Volume).
+    unsigned Volume() const;
+    void SetVolume(unsigned percent);
     // Runs the settings sheet; its pages change the settings and the strip themselves.
     void CmSetting();
     // The device's completion notice: its code, and the device it is about (not compared).
@@ -114,7 +118,7 @@ public:
     // What the player tells its watcher (the desktop's media controls): the state moved
     // (a song started, paused, stopped; the mode or a button changed), or the window is
     // going away and the player with it.
-    enum class Change { State, Closing };
+    enum class Change { State, Closing, Volume };
     std::function<void(Change)> Watcher;
 
 private:

@@ -36,8 +36,11 @@ TSoundSetting::TSoundSetting(TPropertySheet* sheet, MciServiceMaker service, std
 
 TSoundSetting::~TSoundSetting() {
     // A volume tried on the slider and not applied is taken back.
-    if (Shown && Service != nullptr && CurrentMciService(Service).Volume() != AppliedVolume)
+    if (Shown && Service != nullptr && CurrentMciService(Service).Volume() != AppliedVolume) {
         CurrentMciService(Service).SetVolume(AppliedVolume);
+        if (VolumeMoved)
+            VolumeMoved();
+    }
 }
 
 bool TSoundSetting::Dispatch(TMessage& message) {
@@ -297,5 +300,7 @@ void TSoundSetting::CmVolume() {
     // Heard at once, so the user can judge it; stored on Apply.
     if (Service != nullptr)
         CurrentMciService(Service).SetVolume(static_cast<unsigned>(VolumeSlider.GetPos()));
+    if (VolumeMoved)
+        VolumeMoved();
     Changed();
 }

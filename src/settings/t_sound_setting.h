@@ -15,6 +15,7 @@
 #include "platform/window/t_property_page.h"
 #include "platform/window/t_slider.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     void CmDriver();
     void CmDevice();
     void CmVolume();
+
+    // Told after the volume heard has changed (the slider moved, or Cancel took it back).
+    std::function<void()> VolumeMoved;
 
     // The settings as the page shows them now.
     SequencerSettings Chosen() const;
