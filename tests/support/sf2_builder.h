@@ -19,10 +19,11 @@ struct Preset {
 
 namespace Detail {
 
+// value in bytes little-endian bytes; past its four, zeros.
 inline std::string Le(std::uint32_t value, int bytes) {
     std::string out;
     for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        out.push_back(i < 4 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0');
     return out;
 }
 
