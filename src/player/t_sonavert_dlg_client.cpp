@@ -143,6 +143,8 @@ unsigned TSonavertDlgClient::Volume() const {
 
 void TSonavertDlgClient::SetVolume(unsigned percent) {
     CurrentMciService(Sequencer).SetVolume(percent);
+    if (SoundPage != nullptr)
+        SoundPage->FollowVolume(percent);
     Tell(Change::Volume);
 }
 
@@ -358,8 +360,10 @@ void TSonavertDlgClient::CmSetting() {
     TSoundSetting sound(&sheet, Sequencer);
     // The media controls follow the slider.
     sound.VolumeMoved = [this] { Tell(Change::Volume); };
+    SoundPage = &sound;
     TSonavertAbout about(&sheet);
     sheet.Execute();
+    SoundPage = nullptr;
 }
 
 void TSonavertDlgClient::SetDisplayTextColor(TColor color) {

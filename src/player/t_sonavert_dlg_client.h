@@ -23,6 +23,7 @@
 class PlayerView;
 class TMIDI;
 class TSonavertApp;
+class TSoundSetting;
 
 class TSonavertDlgClient : public TDialog, public TFrameClient {
 public:
@@ -135,5 +136,8 @@ private:
     // AutoStart waits for the window's first paint: the first song (and the synthesiser
     // with its SoundFont, made for it) would otherwise keep the window from the screen.
     bool AutoStartPending = false;
+    // The settings sheet's sound-source page while the sheet is open: a volume set from
+    // elsewhere (the media controls) moves its slider.
+    TSoundSetting* SoundPage = nullptr;
     static const TResponseTable<TSonavertDlgClient> Responses;
 };

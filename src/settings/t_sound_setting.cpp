@@ -295,6 +295,14 @@ void TSoundSetting::CmDevice() {
     Changed();
 }
 
+void TSoundSetting::FollowVolume(unsigned percent) {
+    AppliedVolume = percent;
+    if (!Shown)
+        return;
+    VolumeSlider.SetPos(static_cast<int>(percent));
+    ShowVolume();
+}
+
 void TSoundSetting::CmVolume() {
     ShowVolume();
     // Heard at once, so the user can judge it; stored on Apply.

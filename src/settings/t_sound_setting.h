@@ -63,6 +63,10 @@ public:
     // Told after the volume heard has changed (the slider moved, or Cancel took it back).
     std::function<void()> VolumeMoved;
 
+    // The volume was set from elsewhere (the media controls): the slider shows it, and it is
+    // what the sheet's closing without Apply goes back to.
+    void FollowVolume(unsigned percent);
+
     // The settings as the page shows them now.
     SequencerSettings Chosen() const;
     // The row the list shows for a SoundFont file: its name and its presets, or why it

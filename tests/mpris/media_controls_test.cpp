@@ -315,6 +315,22 @@ TEST_F(MediaControlsTest, VolumeIsTheSynthesisersAndFollowsTheSettingsSlider) {
     EXPECT_DOUBLE_EQ(Get(PlayerInterface, "Volume").toDouble(), 0.0);
     ASSERT_EQ(Told("Volume").size(), before + 2);
     EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 0.0);
+
+    // A Set while the sheet is open moves the slider, and the sheet's Cancel keeps it.
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QTabWidget*>()->setCurrentIndex(2);
+        auto* slider = sheet->findChild<QSlider*>(QString::number(TSoundSetting::IdVolume));
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(30);
+        EXPECT_EQ(Set(PlayerInterface, "Volume", 0.7).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(slider->value(), 70);
+        sheet->reject();
+    });
+    Press(TSonavertDlgClient::IdSetting);
+    EXPECT_EQ(Service.CurrentVolume, 70u);
+    EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 0.7);
 }
 
 TEST_F(MediaControlsTest, GetAllAnswersEveryProperty) {
