@@ -9,10 +9,13 @@
 #include "platform/mci/fluid_engine.h"
 #include "platform/mci/sequencer_settings.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,19 +36,37 @@ int LoadOnce(const std::string& soundFont) {
 }
 
 // Child: starts on a, then switches to b and back, switches times in all, with the output
-// rendering all the while; writes each switch's milliseconds to out, one a line.
+// rendering all the while; writes each switch's milliseconds and the longest time between two
+// of the audio thread's blocks during it (the null device renders flat out, so that is how
+// long the swap held it), one pair a line.
 int Switch(const std::string& a, const std::string& b, int switches, const std::string& out) {
     FluidEngine engine(nullptr);
     std::string detail;
     if (engine.Start(NullOutput(a), detail) != MCIERR_NONE)
         return 1;
+    std::atomic<double> last{0.0};
+    std::atomic<double> longest{0.0};
+    engine.SetRenderObserver([&](const float*, const float*, int) {
+        const double now = Bench::Now();
+        const double before = last.exchange(now);
+        if (before > 0 && now - before > longest.load())
+            longest.store(now - before);
+    });
     std::string times;
     for (int i = 0; i < switches; ++i) {
+        longest.store(0.0);
         const double start = Bench::Now();
         if (engine.ChangeSoundFonts(NullOutput(i % 2 == 0 ? b : a), detail) != MCIERR_NONE)
             return 1;
-        times += std::to_string((Bench::Now() - start) * 1000.0) + "\n";
+        const double took = Bench::Now() - start;
+        const double held = longest.load();
+        // The same stretch of time without a switch, for the machine's own noise.
+        longest.store(0.0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(took));
+        times += std::to_string(took * 1000.0) + " " + std::to_string(held * 1000.0) + " " +
+                 std::to_string(longest.load() * 1000.0) + "\n";
     }
+    engine.SetRenderObserver({});
     Bench::WriteFile(out, times);
     return 0;
 }
@@ -63,12 +84,15 @@ Timed Run(const std::vector<std::string>& args) {
     return timed;
 }
 
-std::vector<double> ReadTimes(const std::string& path) {
-    std::vector<double> times;
+// The switches' times and the audio thread's longest waits, as Switch wrote them.
+void ReadTimes(const std::string& path, std::vector<double>& times, std::vector<double>& waits,
+               std::vector<double>& idle) {
     std::ifstream in(path);
-    for (double t = 0; in >> t;)
+    for (double t = 0, w = 0, i = 0; in >> t >> w >> i;) {
         times.push_back(t);
-    return times;
+        waits.push_back(w);
+        idle.push_back(i);
+    }
 }
 
 } // namespace
@@ -91,7 +115,7 @@ int main(int argc, char** argv) {
     constexpr int Switches = 6;
 
     std::vector<double> oursMs, peerMs, ratio, oursKb, peerKb, kbRatio, switchMs, switchRatio,
-        switchKb;
+        switchKb, waitMs, idleMs;
     for (int turn = 0; turn < turns; ++turn) {
         const Timed peer = Run(
             {"fluidsynth", "-ni", "-q", "-a", "alsa", "-o", "audio.alsa.device=null", soundFont});
@@ -110,9 +134,11 @@ int main(int argc, char** argv) {
         kbRatio.push_back(static_cast<double>(ours.Result.PeakRssKb) /
                           static_cast<double>(peer.Result.PeakRssKb));
         switchKb.push_back(static_cast<double>(switching.Result.PeakRssKb) / 1024.0);
-        const std::vector<double> times = ReadTimes(timesFile);
+        std::vector<double> times, waits;
+        ReadTimes(timesFile, times, waits, idleMs);
         const double median = Bench::Median(times);
         switchMs.insert(switchMs.end(), times.begin(), times.end());
+        waitMs.insert(waitMs.end(), waits.begin(), waits.end());
         switchRatio.push_back(median / peer.Ms);
     }
     std::filesystem::remove_all(folder);
@@ -129,5 +155,8 @@ int main(int argc, char** argv) {
                 "loaded in turn, MiB: %s\n",
                 Switches, Bench::Spread(switchMs, "%.1f").c_str(),
                 Bench::Spread(switchRatio).c_str(), Bench::Spread(switchKb, "%.1f").c_str());
+    std::printf("Longest wait of the audio thread between two blocks, ms: during a switch %s; "
+                "as long without one, just after %s\n",
+                Bench::Spread(waitMs, "%.2f").c_str(), Bench::Spread(idleMs, "%.2f").c_str());
     return 0;
 }
