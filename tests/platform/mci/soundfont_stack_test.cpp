@@ -1,6 +1,6 @@
-// The SoundFont stack, the volume and a change of SoundFonts while a song plays, on the real
-// synthesiser, with SoundFonts the tests write: one looped sine per preset, so the pitch of a
-// note tells which file played it.
+// The SoundFont stack, the volume, a change of SoundFonts while a song plays and a change of
+// the audio output, on the real synthesiser, with SoundFonts the tests write: one looped sine
+// per preset, so the pitch of a note tells which file played it.
 #include "platform/mci/sequencer_settings.h"
 
 #include "sample_recorder.h"
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -203,6 +204,47 @@ TEST_F(SoundFontStackTest, ASoundFontThatCannotBeLoadedKeepsTheOldOneAndSaysWhy)
     const std::int64_t after = recorder.Hold();
     ASSERT_TRUE(recorder.Advance(SampleRate / 2));
     EXPECT_NEAR(PitchAt(recorder, after, SampleRate / 2), 441.0, 4.41);
+    Service().Close(id);
+}
+
+TEST_F(SoundFontStackTest, ANewAudioOutputIsTakenBetweenSongsOrAtOnceWhenNothingPlays) {
+    WriteStack({WriteFont("a.sf2", {LowOnZero})});
+    Service().Shutdown();
+    NoticeRecorder window;
+    // The audio thread is held after its first block, so the song is still playing when the
+    // output changes, however busy the machine.
+    auto held = std::make_unique<RenderMeter>(Service().Engine(), 0);
+    MciDeviceId id = OpenSong("one.mid", SineSong(0, 40));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "alsa");
+    // As the settings sheet does: the service first, then the store.
+    SequencerSettings settings = SequencerSettings::Read(SequencerSettingsKeyPath);
+    settings.AudioDriver = "file";
+    settings.AudioDevice = Dir.File("出力.wav");
+    EXPECT_EQ(Service().ChangeSoundSource(settings), MCIERR_NONE);
+    ASSERT_TRUE(settings.Write(SequencerSettingsKeyPath));
+    EXPECT_TRUE(Service().Engine().Started()) << "the song playing goes on where it plays";
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "alsa");
+    held.reset(); // letting the output go ends the audio thread, which must be free to end
+    EXPECT_EQ(Service().Close(id), MCIERR_NONE);
+    EXPECT_FALSE(Service().Engine().Started()) << "let go once nothing plays";
+    EXPECT_FALSE(Service().OutputAsleep());
+    id = OpenSong("two.mid", SineSong(0, 2));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "file");
+    EXPECT_TRUE(Exists(settings.AudioDevice));
+    EXPECT_EQ(Service().Engine().SoundFontLoads(), 1) << "the SoundFont stays loaded";
+    EXPECT_EQ(Service().Close(id), MCIERR_NONE);
+
+    // With nothing playing, at once.
+    settings.AudioDriver = "alsa";
+    settings.AudioDevice = "null";
+    EXPECT_EQ(Service().ChangeSoundSource(settings), MCIERR_NONE);
+    ASSERT_TRUE(settings.Write(SequencerSettingsKeyPath));
+    EXPECT_FALSE(Service().Engine().Started());
+    id = OpenSong("three.mid", SineSong(0, 2));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "alsa");
     Service().Close(id);
 }
 
