@@ -65,7 +65,7 @@ const char* const Introspection = R"(<node>
   <property name="Rate" type="d" access="readwrite"/>
   <property name="MinimumRate" type="d" access="read"/>
   <property name="MaximumRate" type="d" access="read"/>
-  <property name="Volume" type="d" access="read"/>
+  <property name="Volume" type="d" access="readwrite"/>
   <property name="Shuffle" type="b" access="readwrite"/>
   <property name="Metadata" type="a{sv}" access="read"/>
   <property name="CanGoNext" type="b" access="read"/>
@@ -252,8 +252,8 @@ QVariantMap MediaControls::PlayerProperties() const {
         {QStringLiteral("Rate"), player.View().Rate()},
         {QStringLiteral("MinimumRate"), MciService::MinRate},
         {QStringLiteral("MaximumRate"), MciService::MaxRate},
-        // The player has no volume of its own: the desktop's mixer sets how loud it plays.
-        {QStringLiteral("Volume"), 1.0},
+        // The built-in synthesiser's volume, as the settings sheet's slider sets it.
+        {QStringLiteral("Volume"), player.View().Volume()},
         {QStringLiteral("Shuffle"), player.View().RandomMode()},
         {QStringLiteral("Metadata"), Metadata(player)},
         {QStringLiteral("CanGoNext"), ButtonEnabled(player, TSonavertDlgClient::IdNext)},

@@ -36,6 +36,8 @@ public:
 private:
     void Handle(const QDBusMessage& message);
     void HandleProperties(const QDBusMessage& message);
+    // Sets the synthesiser's volume from a Set of Volume, 1.0 its own gain.
+    void SetVolume(const QDBusMessage& message, const QVariant& value);
     // Runs a player method; false when the interface has no such method.
     bool RunPlayerMethod(const QDBusMessage& message);
     // Transport commands wait for the calls that came with them, and a burst is carried out

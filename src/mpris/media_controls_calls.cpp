@@ -4,6 +4,7 @@
 #include "mpris/mpris_names.h"
 #include "mpris/player_state.h"
 
+#include "platform/mci/sequencer_settings.h"
 #include "platform/shell/file_attributes.h"
 #include "platform/shell/file_name.h"
 #include "platform/text/display_text.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -194,11 +196,16 @@ void MediaControls::HandleProperties(const QDBusMessage& message) {
         WriteRate(message, args.value(2).value<QDBusVariant>().variant());
         return;
     }
-    if (interface != PlayerInterface || name != QLatin1String("Shuffle")) {
+    const bool volume = interface == PlayerInterface && name == QLatin1String("Volume");
+    if (interface != PlayerInterface || (name != QLatin1String("Shuffle") && !volume)) {
         Bus.send(message.createErrorReply(ReadOnly, name + QStringLiteral(" is read-only")));
         return;
     }
     const QVariant value = args.value(2).value<QDBusVariant>().variant();
+    if (volume) {
+        SetVolume(message, value);
+        return;
+    }
     if (value.typeId() != QMetaType::Bool) {
         Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Shuffle is a boolean")));
         return;
@@ -265,4 +272,17 @@ void MediaControls::WriteRate(const QDBusMessage& message, const QVariant& value
         RunQueuedCommands();
     if (Player)
         Player->SetRate(rate);
+}
+
+void MediaControls::SetVolume(const QDBusMessage& message, const QVariant& value) {
+    if (value.typeId() != QMetaType::Double) {
+        Bus.send(message.createErrorReply(InvalidArgs, QStringLiteral("Volume is a double")));
+        return;
+    }
+    Bus.send(message.createReply());
+    // Below nothing is silence, and the synthesiser goes no higher than twice its own gain.
+    const double asked = std::clamp(value.toDouble(), 0.0, SequencerSettings::MaxVolume / 100.0);
+    const auto percent = static_cast<unsigned>(std::lround(asked * 100.0));
+    if (Player && Player->Volume() != percent)
+        Player->SetVolume(percent);
 }

@@ -32,6 +32,10 @@ bool PlayerView::RandomMode() const {
     return Player.RandomMode;
 }
 
+double PlayerView::Volume() const {
+    return Player.Volume() / 100.0;
+}
+
 std::uint32_t PlayerView::SongStarts() const {
     return Player.SongStarts;
 }

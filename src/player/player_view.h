@@ -21,6 +21,8 @@ public:
     bool Paused() const;
     bool Playing() const;
     bool RandomMode() const;
+    // The built-in synthesiser's volume, 1.0 for its own gain (0 to 2).
+    double Volume() const;
     // Counts the songs started, so that each start can be told from the one before.
     std::uint32_t SongStarts() const;
     // The open song's title as the strip shows it, or its file name without a title; its

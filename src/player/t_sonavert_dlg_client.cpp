@@ -19,6 +19,7 @@
 #include "settings/t_play_setting.h"
 #include "settings/t_setting_sheet.h"
 #include "settings/t_sonavert_about.h"
+#include "settings/t_sound_setting.h"
 
 #include <cctype>
 #include <cstring>
@@ -135,6 +136,17 @@ void TSonavertDlgClient::SetButtons(bool playEnabled, bool playing) {
     PauseButton.EnableWindow(playing);
     PrevButton.EnableWindow(Order.CanStepBack() || playing);
     Tell(Change::State);
+}
+
+unsigned TSonavertDlgClient::Volume() const {
+    return CurrentMciService(Sequencer).Volume();
+}
+
+void TSonavertDlgClient::SetVolume(unsigned percent) {
+    CurrentMciService(Sequencer).SetVolume(percent);
+    if (SoundPage != nullptr)
+        SoundPage->FollowVolume(percent);
+    Tell(Change::Volume);
 }
 
 void TSonavertDlgClient::Tell(Change change) {
@@ -346,8 +358,13 @@ void TSonavertDlgClient::CmSetting() {
     TSettingSheet sheet(this);
     TDisplaySetting display(&sheet);
     TPlaySetting play(&sheet);
+    TSoundSetting sound(&sheet, Sequencer);
+    // The media controls follow the slider.
+    sound.VolumeMoved = [this] { Tell(Change::Volume); };
+    SoundPage = &sound;
     TSonavertAbout about(&sheet);
     sheet.Execute();
+    SoundPage = nullptr;
 }
 
 void TSonavertDlgClient::SetDisplayTextColor(TColor color) {

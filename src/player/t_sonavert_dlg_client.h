@@ -23,6 +23,7 @@
 class PlayerView;
 class TMIDI;
 class TSonavertApp;
+class TSoundSetting;
 
 class TSonavertDlgClient : public TDialog, public TFrameClient {
 public:
@@ -75,6 +76,10 @@ public:
     static constexpr double RateStep = 0.1;
     bool SetRate(double rate);
     bool StepRate(int steps);
+    // The built-in synthesiser's volume, in percent of its own gain: the settings sheet's
+    // slider and the media controls set it, and both hear of it (Change::Volume).
+    unsigned Volume() const;
+    void SetVolume(unsigned percent);
     // Runs the settings sheet; its pages change the settings and the strip themselves.
     void CmSetting();
     // The device's completion notice: its code, and the device it is about (not compared).
@@ -123,9 +128,9 @@ public:
 
     // What the player tells its watcher (the desktop's media controls): the state moved
     // (a song started, paused, stopped; the mode or a button changed), or the window is
-    // going away and the player with it, or the song was moved to another place (a seek,
-    // or a new tempo: its times are counted at the song's rate).
-    enum class Change { State, Closing, Seeked };
+    // going away and the player with it, the song was moved to another place (a seek, or a
+    // new tempo: its times are counted at the song's rate), or the volume changed.
+    enum class Change { State, Closing, Seeked, Volume };
     std::function<void(Change)> Watcher;
 
 private:
@@ -144,5 +149,8 @@ private:
     // AutoStart waits for the window's first paint: the first song (and the synthesiser
     // with its SoundFont, made for it) would otherwise keep the window from the screen.
     bool AutoStartPending = false;
+    // The settings sheet's sound-source page while the sheet is open: a volume set from
+    // elsewhere (the media controls) moves its slider.
+    TSoundSetting* SoundPage = nullptr;
     static const TResponseTable<TSonavertDlgClient> Responses;
 };

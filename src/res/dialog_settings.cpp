@@ -1,4 +1,5 @@
-// The settings sheet's pages: display settings (2), about (3) and play settings (4).
+// The settings sheet's pages: display settings (2), about (3), play settings (4) and the
+// sound source (5).
 #include "res/dialog_template.h"
 #include "res/font_faces.h"
 #include "res/texts.h"
@@ -42,10 +43,35 @@ constexpr ControlTemplate PlayControls[] = {
     {109, ControlKind::Static, "", 8, 92, 228, 8},
 };
 
+// Where the sound goes, the SoundFonts stacked (the list's buttons in a column beside it,
+// the chosen file's path below), the audio driver and device, and the volume with its value
+// and, under it, why it is off.
+constexpr ControlTemplate SoundControls[] = {
+    {-1, ControlKind::Static, "出力先(&O):", 8, 10, 40, 10},
+    {201, ControlKind::ComboBox, "", 50, 8, 144, 12},
+    {202, ControlKind::PushButton, "更新(&U)", 198, 7, 44, 14},
+    {-1, ControlKind::Static, "SoundFont(&S) (上にあるものが優先):", 8, 26, 180, 10},
+    {203, ControlKind::ListBox, "", 8, 38, 180, 60},
+    {204, ControlKind::PushButton, "追加(&I)...", 192, 38, 50, 14},
+    {205, ControlKind::PushButton, "削除(&D)", 192, 54, 50, 14},
+    {206, ControlKind::PushButton, "上へ(&P)", 192, 70, 50, 14},
+    {207, ControlKind::PushButton, "下へ(&W)", 192, 86, 50, 14},
+    {208, ControlKind::Static, "", 8, 100, 234, 10},
+    {-1, ControlKind::Static, "オーディオ出力(&E):", 8, 118, 64, 10},
+    {209, ControlKind::ComboBox, "", 74, 116, 66, 12},
+    {-1, ControlKind::Static, "デバイス(&V):", 144, 118, 44, 10},
+    {210, ControlKind::Edit, "", 190, 116, 52, 12, CS_BORDER},
+    {-1, ControlKind::Static, "音量(&M):", 8, 136, 32, 10},
+    {211, ControlKind::Slider, "", 42, 133, 160, 16},
+    {212, ControlKind::Static, "", 206, 136, 36, 10, CS_RIGHT},
+    {213, ControlKind::Static, "", 42, 152, 200, 10},
+};
+
 constexpr DialogTemplate SettingsDialogList[] = {
     {2, "", 250, 119, FontFaces::PGothic, 9, DisplayControls},
     {3, "", 240, 120, FontFaces::PGothic, 9, AboutControls},
     {4, "演奏設定", 244, 128, FontFaces::PGothic, 9, PlayControls},
+    {5, "", 250, 166, FontFaces::PGothic, 9, SoundControls},
 };
 
 } // namespace

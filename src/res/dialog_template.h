@@ -13,7 +13,9 @@ enum class ControlKind {
     GroupBox,
     Edit,
     ListBox,
-    Icon, // a static that shows the program's icon
+    Icon,     // a static that shows the program's icon
+    ComboBox, // a drop-down list to choose one of
+    Slider,   // a horizontal track bar
 };
 
 // Style bits the builder honours.
@@ -51,5 +53,5 @@ std::span<const DialogTemplate> PlayListDialogTemplates();
 // The template with this resource id, or null.
 const DialogTemplate* FindDialogTemplate(int id);
 
-// The settings sheet's pages, 2, 3 and 4.
+// The settings sheet's pages, 2, 3, 4 and 5.
 std::span<const DialogTemplate> SettingsDialogs();

@@ -2,9 +2,15 @@
 // it on the bus, the signals of every change, and the calls that a disabled button refuses.
 #include "app/song_message_route.h"
 #include "media_controls_fixture.h"
+#include "settings/t_sound_setting.h"
 #include "smf_builder.h"
 #include "songs/song_messages.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <string>
@@ -261,13 +267,70 @@ TEST_F(MediaControlsTest, ReadOnlyAndUnknownPropertiesAreErrors) {
               QDBusMessage::ErrorMessage);
     EXPECT_EQ(Set(RootInterface, "Identity", QStringLiteral("x")).type(),
               QDBusMessage::ErrorMessage);
-    EXPECT_EQ(Set(PlayerInterface, "Volume", 0.5).type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(Get(PlayerInterface, "Volume").toDouble(), 1.0);
+    EXPECT_EQ(Set(PlayerInterface, "MinimumRate", 0.25).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Get(PlayerInterface, "MinimumRate").toDouble(), MciService::MinRate);
     const QDBusMessage unknown =
         Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
              {PlayerInterface, QStringLiteral("Volume2")});
     EXPECT_EQ(unknown.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+}
+
+TEST_F(MediaControlsTest, VolumeIsTheSynthesisersAndFollowsTheSettingsSlider) {
+    MakeList(1);
+    StartWithControls();
+    EXPECT_EQ(Get(PlayerInterface, "Volume").toDouble(), 1.0);
+    const struct {
+        double Asked;
+        unsigned Percent;
+        double Read;
+    } cases[] = {{0.5, 50, 0.5}, {1.55, 155, 1.55}, {3.0, 200, 2.0}, {-1.0, 0, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Asked);
+        EXPECT_EQ(Set(PlayerInterface, "Volume", c.Asked).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(Service.CurrentVolume, c.Percent);
+        EXPECT_DOUBLE_EQ(Get(PlayerInterface, "Volume").toDouble(), c.Read);
+        ASSERT_FALSE(Told("Volume").empty());
+        EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), c.Read);
+    }
+    EXPECT_EQ(Set(PlayerInterface, "Volume", QStringLiteral("loud")).type(),
+              QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Service.CurrentVolume, 0u);
+
+    // The settings sheet's slider is told as it moves, and Cancel's return to what was.
+    const std::size_t before = Told("Volume").size();
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QTabWidget*>()->setCurrentIndex(2);
+        auto* slider = sheet->findChild<QSlider*>(QString::number(TSoundSetting::IdVolume));
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(120);
+        EXPECT_DOUBLE_EQ(Get(PlayerInterface, "Volume").toDouble(), 1.2);
+        ASSERT_EQ(Told("Volume").size(), before + 1);
+        EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 1.2);
+        sheet->reject();
+    });
+    Press(TSonavertDlgClient::IdSetting);
+    EXPECT_DOUBLE_EQ(Get(PlayerInterface, "Volume").toDouble(), 0.0);
+    ASSERT_EQ(Told("Volume").size(), before + 2);
+    EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 0.0);
+
+    // A Set while the sheet is open moves the slider, and the sheet's Cancel keeps it.
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QTabWidget*>()->setCurrentIndex(2);
+        auto* slider = sheet->findChild<QSlider*>(QString::number(TSoundSetting::IdVolume));
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(30);
+        EXPECT_EQ(Set(PlayerInterface, "Volume", 0.7).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(slider->value(), 70);
+        sheet->reject();
+    });
+    Press(TSonavertDlgClient::IdSetting);
+    EXPECT_EQ(Service.CurrentVolume, 70u);
+    EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 0.7);
 }
 
 TEST_F(MediaControlsTest, GetAllAnswersEveryProperty) {

@@ -116,8 +116,8 @@ TEST_P(DialogLayout, ControlsInAGroupBoxStayBelowItsTopLine) {
     }
 }
 
-// The player, the play-list editor and the settings sheet's three pages.
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayout, testing::Values(2000, 1, 2, 3, 4),
+// The player, the play-list editor and the settings sheet's four pages.
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayout, testing::Values(2000, 1, 2, 3, 4, 5),
                          [](const auto& test) { return "Dialog" + std::to_string(test.param); });
 
 } // namespace

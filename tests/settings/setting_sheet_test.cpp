@@ -15,12 +15,14 @@ TEST_F(SettingsTest, TheSettingButtonOpensTheSheetModallyOverThePlayer) {
         EXPECT_EQ(sheet.Window()->windowTitle(), "設定");
         EXPECT_TRUE(sheet.Window()->isModal());
         EXPECT_EQ(sheet.Window()->parentWidget(), Frame().GetHandle());
-        ASSERT_EQ(sheet.Tabs()->count(), 3);
+        ASSERT_EQ(sheet.Tabs()->count(), 4);
         EXPECT_EQ(sheet.Tabs()->tabText(DisplayTab), "表示設定");
         EXPECT_EQ(sheet.Tabs()->tabText(PlayTab), "演奏設定");
+        EXPECT_EQ(sheet.Tabs()->tabText(SoundTab), "音源設定");
         EXPECT_EQ(sheet.Tabs()->tabText(AboutTab), "バージョン情報");
         EXPECT_EQ(sheet.Current(), DisplayTab);
         EXPECT_EQ(sheet.Page(PlayTab), nullptr);
+        EXPECT_EQ(sheet.Page(SoundTab), nullptr);
         EXPECT_EQ(sheet.Page(AboutTab), nullptr);
         sheet.Cancel()->click();
     });

@@ -15,7 +15,7 @@
 class SettingsTest : public PlayerTest {
 protected:
     // The tabs in their order.
-    enum : int { DisplayTab = 0, PlayTab = 1, AboutTab = 2 };
+    enum : int { DisplayTab = 0, PlayTab = 1, SoundTab = 2, AboutTab = 3 };
 
     // Presses Setting and runs script on the open sheet.
     void Settings(const std::function<void(SheetDriver&)>& script) {

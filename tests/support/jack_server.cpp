@@ -85,7 +85,19 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
         Unlock();
         return "jackd " + ServerName + " is another test's";
     }
+    // jackd keeps its metadata store in the folder of the default server's name, not of the
+    // name it is given: under another name (the test environment's) the store is missing,
+    // and the server crashes at the first client that closes. So it starts with its own.
+    const char* const previous = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string before = previous ? previous : "";
+    setenv("JACK_DEFAULT_SERVER", ServerName.c_str(), 1);
     Pid = fork();
+    if (Pid != 0) {
+        if (previous)
+            setenv("JACK_DEFAULT_SERVER", before.c_str(), 1);
+        else
+            unsetenv("JACK_DEFAULT_SERVER");
+    }
     if (Pid < 0) {
         Unlock();
         return "cannot fork to start jackd";

@@ -115,6 +115,29 @@ public:
         Calls.push_back("midiOutClose " + std::to_string(handle));
         return MCIERR_NONE;
     }
+    // "soundsource a.sf2,b.sf2 driver=alsa device=null port= volume=80": the file names of
+    // the stack, top first.
+    MciError ChangeSoundSource(const SequencerSettings& settings) override {
+        std::string call = "soundsource ";
+        for (std::size_t i = 0; i < settings.SoundFonts.size(); ++i) {
+            const std::string& path = settings.SoundFonts[i];
+            call += (i ? "," : "") + path.substr(path.find_last_of('/') + 1);
+        }
+        call += " driver=" + settings.AudioDriver + " device=" + settings.AudioDevice +
+                " port=" + settings.MidiOut + " volume=" + std::to_string(settings.Volume);
+        Calls.push_back(call);
+        // The volume is taken whatever becomes of the SoundFonts.
+        CurrentVolume = settings.Volume;
+        return Next(SoundSourceResults);
+    }
+    std::deque<MciError> SoundSourceResults; // empty: success
+    unsigned Volume() const override { return CurrentVolume; }
+    void SetVolume(unsigned percent) override {
+        Calls.push_back("volume " + std::to_string(percent));
+        CurrentVolume = percent;
+    }
+    unsigned CurrentVolume = SequencerSettings::DefaultVolume;
+
     // Counted, not among the calls: it changes nothing the player sees.
     void PrepareOutput() override { ++Preparations; }
     int Preparations = 0;

@@ -109,9 +109,13 @@ MciError FluidEngine::Start(const SequencerSettings& settings, std::string& deta
         Synth = Fluid().new_synth(Settings);
         if (Synth == nullptr)
             return MCIERR_FAILURE;
+        BaseGain = Fluid().synth_get_gain(Synth);
     }
-    if (!SoundFontLoaded) {
-        const MciError error = LoadSoundFont(settings, detail);
+    SetVolume(settings);
+    if (!Fonts.Loaded()) {
+        const MciError error =
+            Fonts.Load(Synth, settings.SoundFontStack(),
+                       {std::begin(DefaultSoundFonts), std::end(DefaultSoundFonts)}, detail);
         if (error != MCIERR_NONE)
             return error;
     }
@@ -150,34 +154,30 @@ void FluidEngine::Sleep() {
     Running = false;
 }
 
-MciError FluidEngine::LoadSoundFont(const SequencerSettings& settings, std::string& detail) {
-    std::vector<std::string> candidates;
-    if (!settings.SoundFont.empty())
-        candidates.push_back(settings.SoundFont);
-    else
-        candidates.assign(std::begin(DefaultSoundFonts), std::end(DefaultSoundFonts));
-    std::string failed;
-    for (const std::string& path : candidates) {
-        if (!IsRegularFile(path.c_str())) // a pipe or a device is no SoundFont
-            continue;
-        if (Fluid().synth_sfload(Synth, path.c_str(), 1) != FLUID_FAILED) {
-            SoundFontLoaded = true;
-            ++Loads;
-            return MCIERR_NONE;
-        }
-        failed = path;
-    }
-    if (!failed.empty()) {
-        detail = failed;
-        return MCIERR_BAD_SOUNDFONT;
-    }
-    detail.clear();
-    for (const std::string& path : candidates) {
-        if (!detail.empty())
-            detail += ", ";
-        detail += path;
-    }
-    return MCIERR_NO_SOUNDFONT;
+MciError FluidEngine::ChangeSoundFonts(const SequencerSettings& settings, std::string& detail) {
+    if (Synth == nullptr || !Fonts.Loaded())
+        return MCIERR_NONE;
+    return Fonts.Replace(
+        Synth, settings.SoundFontStack(),
+        {std::begin(DefaultSoundFonts), std::end(DefaultSoundFonts)},
+        [this] { return LockRender(); }, detail);
+}
+
+void FluidEngine::SetVolume(const SequencerSettings& settings) {
+    if (Synth == nullptr)
+        return;
+    const float gain = settings.GainFor(BaseGain);
+    // The synthesiser takes its own lock for this: the next block is rendered at the new gain.
+    if (gain != Gain)
+        Fluid().synth_set_gain(Synth, gain);
+    Gain = gain;
+}
+
+void FluidEngine::ReleaseOutput() {
+    Sleep();
+    File.reset();
+    Sleeping = false;
+    DriverName.clear();
 }
 
 MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
@@ -318,8 +318,8 @@ void FluidEngine::Shutdown() {
     if (Synth != nullptr)
         Fluid().delete_synth(Synth);
     Synth = nullptr;
-    SoundFontLoaded = false;
-    Loads = 0;
+    Fonts.Forget();
+    Gain = -1.0f;
     if (Settings != nullptr)
         Fluid().delete_settings(Settings);
     Settings = nullptr;

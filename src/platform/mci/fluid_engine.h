@@ -11,6 +11,7 @@
 #include "platform/mci/mci.h"
 #include "platform/mci/pulse_output.h"
 #include "platform/mci/sequencer_settings.h"
+#include "platform/mci/soundfont_stack.h"
 
 #include <fluidsynth.h>
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class FluidEngine {
 public:
@@ -75,8 +77,19 @@ public:
         return lock;
     }
 
-    // How many times a SoundFont was loaded since the engine was last shut down.
-    int SoundFontLoads() const { return Loads; }
+    // How many times a SoundFont file was read since the engine was last shut down.
+    int SoundFontLoads() const { return Fonts.Loads(); }
+    // The SoundFont files loaded, the first on top; empty before the first start.
+    const std::vector<std::string>& SoundFonts() const { return Fonts.Paths(); }
+    // UI thread: puts the stack settings name in place of the one loaded, while songs play
+    // on (SoundFontStack). Before the first start there is nothing to change: Start loads
+    // them. On an error the old stack stays and detail names the file that failed.
+    MciError ChangeSoundFonts(const SequencerSettings& settings, std::string& detail);
+    // The synthesiser's gain for settings' Volume, at once; kept for a synthesiser not yet made.
+    void SetVolume(const SequencerSettings& settings);
+    // Lets the audio output go for good, as Sleep does, and forgets the driver that opened:
+    // the next Start opens the one settings then name.
+    void ReleaseOutput();
     // The audio driver that opened, empty before.
     const std::string& AudioDriverName() const { return DriverName; }
 
@@ -106,7 +119,6 @@ private:
     static constexpr int AlsaPeriodFrames = 256;
     static constexpr int AlsaPeriods = 4;
 
-    MciError LoadSoundFont(const SequencerSettings& settings, std::string& detail);
     MciError OpenDriver(const SequencerSettings& settings);
     bool TryDriver(const std::string& name, const std::string& device);
     bool OpenSoundServer(const std::string& sink);
@@ -119,8 +131,10 @@ private:
     std::unique_ptr<FileOutput> File;         // the "file" driver, ours
     std::unique_ptr<PulseOutput> SoundServer; // the "pulseaudio" driver, ours
     std::function<void()> LostHandler;
-    bool SoundFontLoaded = false;
-    int Loads = 0;
+    SoundFontStack Fonts;
+    // The synthesiser's own gain, what a volume of 100 % is; the volume's gain.
+    float BaseGain = 0.0f;
+    float Gain = -1.0f; // none set yet
     std::string DriverName;
     // Atomic: the engine may be started on a thread of its own (PrepareOutput) while the UI
     // thread looks at these two.

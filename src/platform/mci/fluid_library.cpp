@@ -75,6 +75,15 @@ FluidFunctions Load() {
     load.Take<FLUID_FAILED>(f.synth_program_change, "fluid_synth_program_change");
     load.Take<FLUID_FAILED>(f.synth_pitch_bend, "fluid_synth_pitch_bend");
     load.Take<FLUID_FAILED>(f.synth_channel_pressure, "fluid_synth_channel_pressure");
+
+    load.Take<FLUID_FAILED>(f.synth_sfunload, "fluid_synth_sfunload");
+    load.Take<FLUID_FAILED>(f.synth_add_sfont, "fluid_synth_add_sfont");
+    load.Take<FLUID_FAILED>(f.synth_remove_sfont, "fluid_synth_remove_sfont");
+    load.Take<none>(f.synth_get_sfont_by_id, "fluid_synth_get_sfont_by_id");
+    load.Take<FLUID_FAILED>(f.synth_program_reset, "fluid_synth_program_reset");
+    load.Take<0>(f.synth_set_gain, "fluid_synth_set_gain");
+    load.Take<0>(f.synth_get_gain, "fluid_synth_get_gain");
+    load.Take<FLUID_FAILED>(f.delete_sfont, "delete_fluid_sfont");
     return f;
 }
 

@@ -58,6 +58,15 @@ struct FluidFunctions {
     decltype(&::fluid_synth_program_change) synth_program_change;
     decltype(&::fluid_synth_pitch_bend) synth_pitch_bend;
     decltype(&::fluid_synth_channel_pressure) synth_channel_pressure;
+    // The SoundFont stack and the gain.
+    decltype(&::fluid_synth_sfunload) synth_sfunload;
+    decltype(&::fluid_synth_add_sfont) synth_add_sfont;
+    decltype(&::fluid_synth_remove_sfont) synth_remove_sfont;
+    decltype(&::fluid_synth_get_sfont_by_id) synth_get_sfont_by_id;
+    decltype(&::fluid_synth_program_reset) synth_program_reset;
+    decltype(&::fluid_synth_set_gain) synth_set_gain;
+    decltype(&::fluid_synth_get_gain) synth_get_gain;
+    decltype(&::delete_fluid_sfont) delete_sfont;
 };
 
 // The table, opening the library on the first call (from any thread) and keeping it open for

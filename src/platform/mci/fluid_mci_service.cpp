@@ -67,7 +67,7 @@ void FluidMciService::PrepareOutput() {
     if (Sound.Started() || Sound.Asleep())
         return;
     // The settings are read here, on the UI thread, as at any start.
-    Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
+    Settings = ReadSettings();
     PreparationDone.Arm();
     Lost.Arm();
     Preparing = std::thread([this, settings = *Settings] {
@@ -96,11 +96,74 @@ MciError FluidMciService::StartEngine() {
     ErrorDetail.clear();
     Lost.Arm();
     if (!Sound.Asleep())
-        Settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
+        Settings = ReadSettings();
     return Sound.Start(*Settings, ErrorDetail);
 }
 
+std::unique_ptr<SequencerSettings> FluidMciService::ReadSettings() const {
+    auto settings = std::make_unique<SequencerSettings>(SequencerSettings::Read(KeyPath));
+    if (VolumeSet)
+        settings->Volume = *VolumeSet;
+    return settings;
+}
+
+MciError FluidMciService::ChangeSoundSource(const SequencerSettings& settings) {
+    FinishPreparing();
+    VolumeSet = std::min(settings.Volume, SequencerSettings::MaxVolume);
+    Sound.SetVolume(settings);
+    ErrorDetail.clear();
+    const MciError error = Sound.ChangeSoundFonts(settings, ErrorDetail);
+    if (!Settings)
+        return error; // nothing started yet: the first song reads the store
+    const bool outputChanged = Settings->AudioDriver != settings.AudioDriver ||
+                               Settings->AudioDevice != settings.AudioDevice ||
+                               Settings->MidiOut != settings.MidiOut;
+    SequencerSettings kept = settings;
+    if (error != MCIERR_NONE) {
+        kept.SoundFont = Settings->SoundFont;
+        kept.SoundFonts = Settings->SoundFonts;
+    }
+    *Settings = kept;
+    if (outputChanged) {
+        OutputChanged = true;
+        ReleaseChangedOutput();
+    }
+    return error;
+}
+
+unsigned FluidMciService::Volume() const {
+    if (VolumeSet)
+        return *VolumeSet;
+    return Settings ? Settings->Volume : SequencerSettings::Read(KeyPath).Volume;
+}
+
+void FluidMciService::SetVolume(unsigned percent) {
+    FinishPreparing();
+    VolumeSet = std::min<unsigned>(percent, SequencerSettings::MaxVolume);
+    if (Settings)
+        Settings->Volume = *VolumeSet;
+    SequencerSettings settings;
+    settings.Volume = *VolumeSet;
+    Sound.SetVolume(settings);
+}
+
+void FluidMciService::ReleaseChangedOutput() {
+    if (!OutputChanged)
+        return;
+    {
+        const auto lock = Sound.LockRender();
+        for (const auto& entry : Songs) {
+            if (entry.second->PendingSerial.load() != 0)
+                return; // between songs, then
+        }
+    }
+    OutputChanged = false;
+    SleepTimer.stop();
+    Sound.ReleaseOutput();
+}
+
 void FluidMciService::ArmSleep() {
+    ReleaseChangedOutput();
     if (Sound.Started())
         SleepTimer.start(SleepDelay);
 }
@@ -427,6 +490,8 @@ void FluidMciService::Shutdown() {
     SleepTimer.stop();
     Sound.Shutdown();
     Settings.reset();
+    OutputChanged = false;
+    VolumeSet.reset();
     Relay.Forget();
     Outputs.clear();
     Prepared = false; // a new synthesiser gets its clean start too, as every song does

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -63,6 +64,9 @@ public:
     MciError SendMidiOutputSysEx(MidiOutHandle handle, const char* message,
                                  std::size_t length) override;
     MciError CloseMidiOutput(MidiOutHandle handle) override;
+    MciError ChangeSoundSource(const SequencerSettings& settings) override;
+    unsigned Volume() const override;
+    void SetVolume(unsigned percent) override;
 
     // For tests and measures.
     FluidEngine& Engine() { return Sound; }
@@ -138,6 +142,11 @@ private:
     // UI thread: the sound server went away. Every song playing stops where it was, with a
     // failure notice, and the output is let go; the next play opens it again.
     void LoseOutput();
+    // UI thread: an output the settings changed is let go once nothing plays, so that the
+    // next song opens the new one.
+    void ReleaseChangedOutput();
+    // The settings from the store, with the volume set since in place of the stored one.
+    std::unique_ptr<SequencerSettings> ReadSettings() const;
 
     std::string KeyPath;
     FluidEngine Sound;
@@ -156,6 +165,10 @@ private:
     // The settings read at the first start, kept for waking the output: the store is not
     // read again between two songs.
     std::unique_ptr<SequencerSettings> Settings;
+    // The settings sheet changed the output while a song played.
+    bool OutputChanged = false;
+    // Set by SetVolume or the sheet, ahead of the store until the sheet writes it.
+    std::optional<unsigned> VolumeSet;
     int SleepDelay = 3000;
     double SeekHeld = 0;
     QTimer SleepTimer;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/mci/mci.h"
+#include "platform/mci/sequencer_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,18 @@ public:
     // Why the device's last play ended with a failure notice: MCIERR_OUTPUT_LOST when the
     // sound server went away, MCIERR_FAILURE for anything else.
     virtual MciError PlayError(MciDeviceId) { return MCIERR_FAILURE; }
+
+    // Takes the sound source the settings sheet chose, before it is stored: the SoundFonts at
+    // once (a song playing goes on, through the new ones once they are read), the volume at
+    // once, the audio output between songs. On an error the SoundFonts stay as they were and
+    // GetErrorText tells why; the rest is taken all the same.
+    virtual MciError ChangeSoundSource(const SequencerSettings& /*settings*/) {
+        return MCIERR_NONE;
+    }
+    // The built-in synthesiser's volume, in percent of its own gain (0 to MaxVolume); set at
+    // once, not stored.
+    virtual unsigned Volume() const { return SequencerSettings::DefaultVolume; }
+    virtual void SetVolume(unsigned /*percent*/) {}
 
     // The MIDI output that stands for the system's MIDI mapper.
     virtual MciError OpenMidiOutput(MidiOutHandle& handle) = 0;

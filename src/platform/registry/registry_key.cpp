@@ -262,6 +262,42 @@ bool RegistryKey::WriteText(std::string_view name, std::string_view value) {
     return true;
 }
 
+bool RegistryKey::WriteTable(std::string_view table, const std::vector<std::string_view>& fields,
+                             const std::vector<std::vector<std::string>>& rows) {
+    if (!Settings)
+        return false;
+    for (const auto& row : rows) {
+        for (const std::string& text : row) {
+            if (text.size() > MaxText)
+                return false;
+        }
+    }
+    const QString wanted = QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
+    // Every spelling of the table goes, so that a reader never meets two.
+    for (const QString& group : Settings->childGroups()) {
+        if (group.compare(wanted, Qt::CaseInsensitive) == 0)
+            Settings->remove(group);
+    }
+    if (rows.empty())
+        return true;
+    Settings->beginWriteArray(wanted, static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Settings->setArrayIndex(static_cast<int>(i));
+        for (std::size_t f = 0; f < fields.size() && f < rows[i].size(); ++f) {
+            const std::string& text = rows[i][f];
+            const QString name =
+                QString::fromUtf8(fields[f].data(), static_cast<qsizetype>(fields[f].size()));
+            const auto size = static_cast<qsizetype>(text.size());
+            if (Utf8::IsValid(text))
+                Settings->setValue(name, QString::fromUtf8(text.data(), size));
+            else
+                Settings->setValue(name, QByteArray(text.data(), size));
+        }
+    }
+    Settings->endArray();
+    return true;
+}
+
 bool RegistryKey::Flush() {
     if (!Settings)
         return false;

@@ -48,6 +48,11 @@ public:
     // the file at the next Flush or at Close.
     bool WriteNumber(std::string_view name, std::uint32_t value);
     bool WriteText(std::string_view name, std::string_view value);
+    // Replaces the table (in the form ReadTable reads) with rows, each holding the texts of
+    // fields in their order; an empty list of rows leaves no table. False when the key is
+    // closed or a text is longer than MaxText bytes, the table then left as it was.
+    bool WriteTable(std::string_view table, const std::vector<std::string_view>& fields,
+                    const std::vector<std::vector<std::string>>& rows);
 
     // Writes what changed to the file; false when it could not be written.
     bool Flush();

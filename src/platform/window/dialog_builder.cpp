@@ -4,11 +4,13 @@
 #include "platform/window/win_types.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 
 namespace {
 
@@ -72,6 +74,20 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* container,
                          [onCommand, id] { onCommand(id, LBN_SELCHANGE); });
         return list;
     }
+    case ControlKind::ComboBox: {
+        auto* box = new QComboBox(container);
+        // Only the user's choices are told: the program's own changes block the signal.
+        QObject::connect(box, &QComboBox::activated, container,
+                         [onCommand, id] { onCommand(id, CBN_SELCHANGE); });
+        return box;
+    }
+    case ControlKind::Slider: {
+        auto* slider = new QSlider(Qt::Horizontal, container);
+        slider->setTickPosition(QSlider::TicksBelow);
+        QObject::connect(slider, &QSlider::valueChanged, container,
+                         [onCommand, id] { onCommand(id, TRBN_POSCHANGED); });
+        return slider;
+    }
     case ControlKind::Icon: {
         auto* label = new QLabel(container);
         label->setPixmap(IconFor(control.Text, icons).pixmap(QSize(IconSize, IconSize)));
@@ -125,8 +141,16 @@ QHash<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget* contai
                                    std::function<void(int id, unsigned code)> onCommand,
                                    const IconSource& icons) {
     QHash<int, QWidget*> controls;
+    // A static text with a mnemonic hands the focus to the control after it.
+    QLabel* waitingForBuddy = nullptr;
     for (const ControlTemplate& control : dialog.Controls) {
         QWidget* widget = MakeControl(control, container, onCommand, icons);
+        if (waitingForBuddy != nullptr)
+            waitingForBuddy->setBuddy(widget);
+        waitingForBuddy = nullptr;
+        if (control.Kind == ControlKind::Static &&
+            QString::fromUtf8(control.Text ? control.Text : "").contains(QLatin1Char('&')))
+            waitingForBuddy = qobject_cast<QLabel*>(widget);
         widget->setGeometry(units.Map(control.X, control.Y, control.W, control.H));
         if (control.Kind == ControlKind::Icon)
             widget->resize(IconSize, IconSize);

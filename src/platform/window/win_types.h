@@ -54,6 +54,10 @@ inline constexpr unsigned WS_MAXIMIZEBOX = 0x00010000u;
 inline constexpr unsigned BN_CLICKED = 0;
 inline constexpr unsigned LBN_SELCHANGE = 1;
 inline constexpr unsigned EN_CHANGE = 0x0300;
+// The user chose another item of a combo box.
+inline constexpr unsigned CBN_SELCHANGE = 0x0001;
+// A slider's position moved, by the user's hand or keys.
+inline constexpr unsigned TRBN_POSCHANGED = 0x0402;
 
 // What each message carries, as its own type rather than packed into two integers.
 

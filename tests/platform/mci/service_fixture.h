@@ -35,6 +35,10 @@ protected:
         key.WriteText("AudioDriver", driver);
         key.WriteText("AudioDevice", device);
         key.WriteText("SoundFont", soundFont);
+        // What another test left of the sound source goes: no list, no port, the full volume.
+        key.WriteTable("SoundFonts", {"Path"}, {});
+        key.WriteText("MidiOut", "");
+        key.WriteNumber("Volume", SequencerSettings::DefaultVolume);
         ASSERT_TRUE(key.Close());
     }
 
