@@ -5,6 +5,7 @@
 #include "jack_server.h"
 #include "platform/mci/sequencer_settings.h"
 #include "platform/registry/registry_key.h"
+#include "qt_threads.h"
 #include "res/settings_texts.h"
 #include "settings/t_sound_setting.h"
 #include "settings_fixture.h"
@@ -319,6 +320,8 @@ TEST_F(SoundSettingTest, ThePortsOfAJackServerAreListedAndTheRefreshButtonFindsA
 }
 
 TEST_F(SoundSettingTest, EveryControlIsReachedAndWorkedByKeysAlone) {
+    // The sheet made the active window is drawn in full, icons and all.
+    SKIP_WHERE_QT_POOLS_ITS_WORK();
     const std::string strings = Dir.File("弦.sf2");
     WriteBytes(strings, Sf2::SoundFont({{48, 60, "Strings"}}));
     MakeList(1);
