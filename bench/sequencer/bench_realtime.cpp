@@ -8,8 +8,10 @@
 // First of all, the first Play of a fresh process (this program run again), with the output
 // made ready ahead and without.
 //
-// The ratios are to `fluidsynth -F` rendering the slice itself (the same sound); the whole
-// song's rendering is printed beside.
+// The ratios are to `fluidsynth -F` rendering the band's first two minutes (the slice's own
+// pattern, repeated: the same sound at the same density, and long enough that the renderer's
+// start, taken off, leaves a steady figure; a 15 s render alone costs about half a CPU second,
+// of which its start is most); the whole song's rendering is printed beside.
 //
 //   bench_realtime [TURNS] [SLICE_SECONDS]
 #include "bench_support.h"
@@ -197,10 +199,10 @@ int main(int argc, char** argv) {
     for (const int minutes : {1, 10, 30}) {
         const std::string song = Folder + "/band" + std::to_string(minutes) + ".mid";
         Bench::WriteFile(song, Bench::BandSong(minutes * 60));
-        // The slice alone, rendered flat out: the same sound as the real-time runs play (the
-        // band repeats a pattern from its start).
+        // The band's start, rendered flat out: the same sound as the real-time runs play (the
+        // band repeats a pattern from its start), over two minutes at least.
         const std::string prefix = Folder + "/prefix.mid";
-        Bench::WriteFile(prefix, Bench::BandSong(slice));
+        Bench::WriteFile(prefix, Bench::BandSong(std::max(slice, 120)));
         std::vector<double> pulse, file, render, sliceRender, peer, toRender, toPeer, fileToRender;
         for (int turn = 0; turn < turns; ++turn) {
             Settings("", "");
@@ -221,12 +223,12 @@ int main(int argc, char** argv) {
             toPeer.push_back(p / q);
         }
         std::printf("  %2d min: ours via the server %s, ours to a file %s, fluidsynth -F the "
-                    "whole song %s, the slice %s, fluidsynth -a pulseaudio %s\n",
+                    "whole song %s, its first two minutes %s, fluidsynth -a pulseaudio %s\n",
                     minutes, Bench::Spread(pulse, "%.4f").c_str(),
                     Bench::Spread(file, "%.4f").c_str(), Bench::Spread(render, "%.4f").c_str(),
                     Bench::Spread(sliceRender, "%.4f").c_str(),
                     Bench::Spread(peer, "%.4f").c_str());
-        std::printf("          server/-F slice %s, file/-F slice %s, server/fluidsynth-pulse %s\n",
+        std::printf("          server/-F start %s, file/-F start %s, server/fluidsynth-pulse %s\n",
                     Bench::Spread(toRender, "%.3f").c_str(),
                     Bench::Spread(fileToRender, "%.3f").c_str(),
                     Bench::Spread(toPeer, "%.3f").c_str());
