@@ -332,6 +332,11 @@ void FluidEngine::FadeAhead() {
     SoundServer->FadeAhead(frames, [this, frames] {
         const std::lock_guard<std::mutex> lock(RenderLock);
         DropFade();
+        // What the synthesiser rendered past the last frames it gave (up to a block, of the
+        // voices as they were before they were turned off) is not to be heard either.
+        std::vector<float> left(SynthBlockFrames), right(SynthBlockFrames);
+        float* out[2] = {left.data(), right.data()};
+        Fluid().synth_process(Synth, static_cast<int>(SynthBlockFrames), 2, out, 2, out);
         RiseFrames = frames;
         Risen = 0;
         LastSound.store(Frames.load() - AheadFrames());

@@ -51,6 +51,33 @@ float PeakOf(const std::vector<float>& samples, std::size_t from = 0) {
     return peak;
 }
 
+float PeakOf(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    float peak = 0.0f;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+float LargestStep(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    float step = 0.0f;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < std::min(to, samples.size()); ++i)
+        step = std::max(step, std::fabs(samples[i] - samples[i - 1]));
+    return step;
+}
+
+// The last audible frame before the first tenth of a second of silence from `from` on;
+// samples.size() when there is none.
+std::size_t EndOfSound(const std::vector<float>& samples, std::size_t from) {
+    std::size_t last = samples.size();
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 1e-3f)
+            last = i;
+        else if (last != samples.size() && i - last > static_cast<std::size_t>(SampleRate / 10))
+            return last;
+    }
+    return samples.size();
+}
+
 std::size_t FirstSound(const std::vector<float>& samples) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (std::fabs(samples[i]) > 1e-3f)
@@ -299,6 +326,40 @@ TEST_P(ThroughSoundServer, AServerThatHangsHoldsNoCallAndThePlayGoesOnAfterIt) {
     EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
     EXPECT_GT(PeakOf(Server.StopRecording()), 0.01f);
     Service().Close(id);
+}
+
+TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThanTheSongsOwn) {
+    NoticeRecorder window;
+    ASSERT_TRUE(Server.StartRecording());
+    // A held organ under the notes: the song itself never falls silent.
+    const MciDeviceId id = OpenSong("organ.mid", Smf::Song(40, 3, true));
+    TurnOffEffects();
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(HearSound(SampleRate / 2));
+    Linger(1300);
+    const auto pausedAt = static_cast<std::size_t>(Server.RecordedFrames());
+    ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+    Linger(600);
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    Linger(1300);
+    const auto stoppedAt = static_cast<std::size_t>(Server.RecordedFrames());
+    ASSERT_EQ(Service().Close(id), MCIERR_NONE);
+    Linger(600);
+    const std::vector<float> heard = Server.StopRecording();
+    const auto quarter = static_cast<std::size_t>(SampleRate / 4);
+    const auto fade = static_cast<std::size_t>(SampleRate * FluidEngine::FadeSeconds);
+    for (const auto& [name, at] : {std::pair{"pause", pausedAt}, std::pair{"stop", stoppedAt}}) {
+        SCOPED_TRACE(name);
+        // Where the command was given, as far as the recorder had come by then.
+        const std::size_t end = EndOfSound(heard, at - quarter);
+        ASSERT_LT(end, heard.size()) << "the sound stops";
+        EXPECT_LT(end, at + quarter) << "soon after the command";
+        const float before = PeakOf(heard, end - fade - 441, end - fade);
+        ASSERT_GT(before, 0.01f) << "the organ sounded up to the command";
+        EXPECT_LE(LargestStep(heard, end - 441, end + 441),
+                  LargestStep(heard, end - quarter, end - 441));
+        EXPECT_LT(PeakOf(heard, end - 20, end + 1), before / 4) << "faded out, not cut";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughSoundServer,
