@@ -13,7 +13,11 @@
 // start, taken off, leaves a steady figure; a 15 s render alone costs about half a CPU second,
 // of which its start is most); the whole song's rendering is printed beside.
 //
+// With --lengths, only ours through the server, on the 1- and the 30-minute song in turns:
+// whether a long song costs more to play.
+//
 //   bench_realtime [TURNS] [SLICE_SECONDS]
+//   bench_realtime --lengths [TURNS] [SLICE_SECONDS]
 #include "bench_support.h"
 #include "null_output.h"
 #include "sound_server.h"
@@ -153,6 +157,34 @@ double FirstPlayChild(const char* self, bool prepare) {
     return ms;
 }
 
+// Ours through the server on the shortest and the longest song, in turns.
+int Lengths(int turns, int slice) {
+    SoundServer server;
+    if (!server.Start()) {
+        std::fprintf(stderr, "%s\n", server.Error().c_str());
+        return 1;
+    }
+    const std::string shortSong = Folder + "/band1.mid", longSong = Folder + "/band30.mid";
+    Bench::WriteFile(shortSong, Bench::BandSong(60));
+    Bench::WriteFile(longSong, Bench::BandSong(30 * 60));
+    std::vector<double> shortCost, longCost, ratio;
+    for (int turn = 0; turn < turns; ++turn) {
+        Settings("", "");
+        const double s = OurCost(shortSong, slice);
+        Settings("", "");
+        const double l = OurCost(longSong, slice);
+        shortCost.push_back(s);
+        longCost.push_back(l);
+        ratio.push_back(l / s);
+    }
+    std::printf("ours via the server, CPU s per audio s, %d turns of %d s: 1 min %s, 30 min %s, "
+                "30/1 %s\n",
+                turns, slice, Bench::Spread(shortCost, "%.4f").c_str(),
+                Bench::Spread(longCost, "%.4f").c_str(), Bench::Spread(ratio, "%.3f").c_str());
+    Service().Shutdown();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +192,13 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--first-play") {
         Folder = Bench::SettleOnNullOutput();
         const int result = FirstPlay(std::atoi(argv[2]) != 0);
+        std::system(("rm -rf " + Folder).c_str());
+        return result;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--lengths") {
+        Folder = Bench::SettleOnNullOutput();
+        const int result =
+            Lengths(argc > 2 ? std::atoi(argv[2]) : 6, argc > 3 ? std::atoi(argv[3]) : 20);
         std::system(("rm -rf " + Folder).c_str());
         return result;
     }
