@@ -43,7 +43,7 @@ public:
     // How far after the sound estimated to be heard a fade starts: the estimate is the
     // library's, between two of the server's timing reports, and a server takes its sound
     // in blocks; what it took already can no longer be written again.
-    static constexpr double SafetySeconds = 0.012;
+    static constexpr double SafetySeconds = 0.025;
 
     // Connects to the desktop's sound server (PULSE_SERVER, or the user's own) and plays on
     // sink (the server's default when empty). Null when there is no server, it does not answer
