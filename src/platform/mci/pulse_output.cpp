@@ -136,16 +136,19 @@ void PulseOutput::DropAhead() {
     const PulseFunctions& pa = *Pulse();
     pa.threaded_mainloop_lock(Loop);
     if (Stream != nullptr && pa.stream_get_state(Stream) == PA_STREAM_READY) {
-        if (FadeEnd < 0) {
+        if (FadeStart < 0) {
             // Not waited for: the server acts on it in its own time, and asks for sound again.
             if (pa_operation* operation = pa.stream_flush(Stream, nullptr, nullptr))
                 pa.operation_unref(operation);
             Written = 0;
         } else {
-            // What follows the fade is silence: rendered anew, it is the next song's start.
+            // The fade and the silence after it, with the next song's start rendered into them
+            // from where the fade begins: the one song fades out as the other comes in.
+            const auto kept = static_cast<std::int64_t>(History.size() / Channels);
             const std::int64_t safety = static_cast<std::int64_t>(SampleRate * SafetySeconds);
             const std::int64_t from =
-                std::max(FadeEnd, Written - std::max<std::int64_t>(UnreadFrames() - safety, 0));
+                std::max({FadeStart, Written - std::max<std::int64_t>(UnreadFrames() - safety, 0),
+                          Written - kept});
             const std::int64_t frames = Written - from;
             if (frames > 0) {
                 Rewrite.resize(static_cast<std::size_t>(frames) * Channels);
@@ -155,10 +158,15 @@ void PulseOutput::DropAhead() {
                     RenderInto(Rewrite.data() + done * Channels, count);
                     done += count;
                 }
+                for (std::int64_t i = 0; i < frames; ++i) {
+                    const auto at = static_cast<std::size_t>((from + i) % kept) * Channels;
+                    for (int c = 0; c < Channels; ++c)
+                        Rewrite[static_cast<std::size_t>(i * Channels + c)] += History[at + c];
+                }
                 WriteBack(Rewrite.data(), frames);
             }
         }
-        FadeEnd = -1;
+        FadeStart = -1;
     }
     pa.threaded_mainloop_unlock(Loop);
 }
@@ -187,7 +195,7 @@ void PulseOutput::FadeAhead(int fadeFrames, const std::function<void()>& quiet) 
                     Rewrite[static_cast<std::size_t>(i * Channels + c)] = History[at + c] * gain;
             }
             if (WriteBack(Rewrite.data(), back))
-                FadeEnd = FadeEnd >= 0 ? std::min(FadeEnd, from + fade) : from + fade;
+                FadeStart = FadeStart >= 0 ? std::min(FadeStart, from) : from;
         }
     }
     pa.threaded_mainloop_unlock(Loop);

@@ -58,8 +58,9 @@ public:
     PulseOutput& operator=(const PulseOutput&) = delete;
 
     // Drops the sound rendered but not yet heard; the server asks for it again at once,
-    // and it is rendered anew from the synthesiser as it is now. After FadeAhead only what
-    // comes after the fade is rendered anew (here, on the caller's thread), the fade is kept.
+    // and it is rendered anew from the synthesiser as it is now. After FadeAhead the sound
+    // from the fade's start on is rendered anew (here, on the caller's thread) and the fade
+    // mixed into it: the next song comes in as the last one fades out.
     void DropAhead();
     // Writes what the server holds ahead again, from SafetySeconds after the sound being heard,
     // as that same sound fading out over fadeFrames and then silence. quiet is called first,
@@ -107,7 +108,7 @@ private:
     // The last frames written, interleaved, at their place in the stream (Written modulo
     // their count), for a fade written in place of what the server still holds.
     std::vector<float> History;
-    std::int64_t Written = 0;  // frames written since the stream began or was flushed
-    std::int64_t FadeEnd = -1; // where the fade written by FadeAhead ends, -1 when none
+    std::int64_t Written = 0;    // frames written since the stream began or was flushed
+    std::int64_t FadeStart = -1; // where the fade written by FadeAhead begins, -1 when none
     std::vector<float> Rewrite;
 };
