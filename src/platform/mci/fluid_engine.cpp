@@ -281,11 +281,11 @@ void FluidEngine::FadeOut(const std::function<void()>& stop) {
     // The next FadeSeconds of the synthesiser, rendered now and heard in place of its next
     // frames: the voices fade to nothing, the reverb and chorus they fed ring on as after any
     // note's end, and go on from there in the next block. The synthesiser renders in blocks of
-    // its own and keeps what it rendered past the frames asked for: up to a block of the
-    // voices as they were is still in it after they are turned off, and is rendered here too,
-    // its voices dropped, so that none of them comes after the fade.
-    // Whole blocks, the voices stopped after the last of them: the outputs render whole blocks
-    // too, so the synthesiser keeps nothing from before the stop.
+    // its own and keeps what it rendered past the frames asked for, so the fade is rendered in
+    // whole blocks and the voices are turned off after them; one block more is rendered for
+    // its reverb and chorus alone, its voices dropped: were the synthesiser not at a block's
+    // start before (a sound server asks for any count of frames), what it kept from before the
+    // stop is in that block, and none of it comes after the fade.
     const auto fade = static_cast<std::size_t>(SampleRate() * FadeSeconds);
     const std::size_t body = (fade + SynthBlockFrames - 1) / SynthBlockFrames * SynthBlockFrames;
     const std::size_t kept = FadeMixed < FadeLeft.size() ? FadeLeft.size() - FadeMixed : 0;
