@@ -120,7 +120,7 @@ void Settings() {
 
 struct Turn {
     double PlayAwake = -1, PlayAsleep = -1, PauseGone = -1, NextGone = -1, NextSound = -1;
-    float PauseStep = 0, StartStep = 0, SongStep = 0;
+    float PauseStep = 0, FadeStep = 0, StartStep = 0, SongStep = 0;
 };
 
 Turn OurTurn(SoundServer& server, const std::string& band, const std::string& rest) {
@@ -179,6 +179,8 @@ Turn OurTurn(SoundServer& server, const std::string& band, const std::string& re
     if (pauseGone >= 0) {
         turn.PauseGone = Ms(pauseGone - pauseAt);
         turn.PauseStep = LargestStep(heard, pauseGone - 441, pauseGone + 441);
+        // The fade's own 5 ms and what follows it, without the song just before it.
+        turn.FadeStep = LargestStep(heard, pauseGone - 221, pauseGone + 441);
     }
     const std::int64_t nextGone = LastSound(heard, nextAt + SoundServer::Rate / 4);
     if (nextGone >= 0)
@@ -263,7 +265,7 @@ int main(int argc, char** argv) {
     Bench::WriteFile(rest, Smf::File({track}));
 
     std::vector<double> awake, asleep, peer, pause, nextGone, nextSound, ratio;
-    std::vector<double> pauseStep, startStep;
+    std::vector<double> pauseStep, fadeStep, startStep;
     for (int i = 0; i < turns; ++i) {
         const Turn ours = OurTurn(server, piano, rest);
         const double theirs = PeerPlay(server, piano);
@@ -274,6 +276,7 @@ int main(int argc, char** argv) {
         nextSound.push_back(ours.NextSound);
         if (ours.SongStep > 0) {
             pauseStep.push_back(ours.PauseStep / ours.SongStep);
+            fadeStep.push_back(ours.FadeStep / ours.SongStep);
             startStep.push_back(ours.StartStep / ours.SongStep);
         }
         if (theirs >= 0) {
@@ -294,6 +297,8 @@ int main(int argc, char** argv) {
                 Bench::Spread(nextSound, "%.1f").c_str());
     std::printf("  largest step at the pause / the song's own: %s\n",
                 Bench::Spread(pauseStep, "%.2f").c_str());
+    std::printf("  largest step in the fade and after it / the song's own: %s\n",
+                Bench::Spread(fadeStep, "%.2f").c_str());
     std::printf("  largest step in the first 10 ms / the song's own: %s\n",
                 Bench::Spread(startStep, "%.2f").c_str());
     Service().Shutdown();

@@ -8,10 +8,16 @@
 // First of all, the first Play of a fresh process (this program run again), with the output
 // made ready ahead and without.
 //
-// The ratios are to `fluidsynth -F` rendering the slice itself (the same sound); the whole
-// song's rendering is printed beside.
+// The ratios are to `fluidsynth -F` rendering the band's first two minutes (the slice's own
+// pattern, repeated: the same sound at the same density, and long enough that the renderer's
+// start, taken off, leaves a steady figure; a 15 s render alone costs about half a CPU second,
+// of which its start is most); the whole song's rendering is printed beside.
+//
+// With --lengths, only ours through the server, on the 1- and the 30-minute song in turns:
+// whether a long song costs more to play.
 //
 //   bench_realtime [TURNS] [SLICE_SECONDS]
+//   bench_realtime --lengths [TURNS] [SLICE_SECONDS]
 #include "bench_support.h"
 #include "null_output.h"
 #include "sound_server.h"
@@ -151,6 +157,34 @@ double FirstPlayChild(const char* self, bool prepare) {
     return ms;
 }
 
+// Ours through the server on the shortest and the longest song, in turns.
+int Lengths(int turns, int slice) {
+    SoundServer server;
+    if (!server.Start()) {
+        std::fprintf(stderr, "%s\n", server.Error().c_str());
+        return 1;
+    }
+    const std::string shortSong = Folder + "/band1.mid", longSong = Folder + "/band30.mid";
+    Bench::WriteFile(shortSong, Bench::BandSong(60));
+    Bench::WriteFile(longSong, Bench::BandSong(30 * 60));
+    std::vector<double> shortCost, longCost, ratio;
+    for (int turn = 0; turn < turns; ++turn) {
+        Settings("", "");
+        const double s = OurCost(shortSong, slice);
+        Settings("", "");
+        const double l = OurCost(longSong, slice);
+        shortCost.push_back(s);
+        longCost.push_back(l);
+        ratio.push_back(l / s);
+    }
+    std::printf("ours via the server, CPU s per audio s, %d turns of %d s: 1 min %s, 30 min %s, "
+                "30/1 %s\n",
+                turns, slice, Bench::Spread(shortCost, "%.4f").c_str(),
+                Bench::Spread(longCost, "%.4f").c_str(), Bench::Spread(ratio, "%.3f").c_str());
+    Service().Shutdown();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +192,13 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--first-play") {
         Folder = Bench::SettleOnNullOutput();
         const int result = FirstPlay(std::atoi(argv[2]) != 0);
+        std::system(("rm -rf " + Folder).c_str());
+        return result;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--lengths") {
+        Folder = Bench::SettleOnNullOutput();
+        const int result =
+            Lengths(argc > 2 ? std::atoi(argv[2]) : 6, argc > 3 ? std::atoi(argv[3]) : 20);
         std::system(("rm -rf " + Folder).c_str());
         return result;
     }
@@ -197,10 +238,10 @@ int main(int argc, char** argv) {
     for (const int minutes : {1, 10, 30}) {
         const std::string song = Folder + "/band" + std::to_string(minutes) + ".mid";
         Bench::WriteFile(song, Bench::BandSong(minutes * 60));
-        // The slice alone, rendered flat out: the same sound as the real-time runs play (the
-        // band repeats a pattern from its start).
+        // The band's start, rendered flat out: the same sound as the real-time runs play (the
+        // band repeats a pattern from its start), over two minutes at least.
         const std::string prefix = Folder + "/prefix.mid";
-        Bench::WriteFile(prefix, Bench::BandSong(slice));
+        Bench::WriteFile(prefix, Bench::BandSong(std::max(slice, 120)));
         std::vector<double> pulse, file, render, sliceRender, peer, toRender, toPeer, fileToRender;
         for (int turn = 0; turn < turns; ++turn) {
             Settings("", "");
@@ -221,12 +262,12 @@ int main(int argc, char** argv) {
             toPeer.push_back(p / q);
         }
         std::printf("  %2d min: ours via the server %s, ours to a file %s, fluidsynth -F the "
-                    "whole song %s, the slice %s, fluidsynth -a pulseaudio %s\n",
+                    "whole song %s, its first two minutes %s, fluidsynth -a pulseaudio %s\n",
                     minutes, Bench::Spread(pulse, "%.4f").c_str(),
                     Bench::Spread(file, "%.4f").c_str(), Bench::Spread(render, "%.4f").c_str(),
                     Bench::Spread(sliceRender, "%.4f").c_str(),
                     Bench::Spread(peer, "%.4f").c_str());
-        std::printf("          server/-F slice %s, file/-F slice %s, server/fluidsynth-pulse %s\n",
+        std::printf("          server/-F start %s, file/-F start %s, server/fluidsynth-pulse %s\n",
                     Bench::Spread(toRender, "%.3f").c_str(),
                     Bench::Spread(fileToRender, "%.3f").c_str(),
                     Bench::Spread(toPeer, "%.3f").c_str());

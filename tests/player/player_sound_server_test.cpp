@@ -1,6 +1,7 @@
-// The whole player through a sound server of the test's own, as on a desktop: the server
-// killed mid-song stops the song and says why, the buttons still answer, and the server
-// started again plays the next Play, in the same player; a server that hangs holds no button.
+// The whole player through a sound server of the test's own, as on a desktop (PulseAudio, and
+// PipeWire with its PulseAudio service): the server killed mid-song stops the song and says why,
+// the buttons still answer, and the server started again plays the next Play, in the same player; a
+// server that hangs holds no button.
 #include "app/t_sdi_dec_frame.h"
 #include "app/t_sonavert_app.h"
 #include "files.h"
@@ -34,7 +35,7 @@ template <typename Ready> bool WaitUntil(Ready ready, int timeoutMs) {
     return true;
 }
 
-class PlayerThroughSoundServer : public testing::Test {
+class PlayerThroughSoundServer : public testing::TestWithParam<SoundServer::Kind> {
 protected:
     void SetUp() override {
         RegistryKey key;
@@ -83,7 +84,7 @@ protected:
         return started && peak > 0.01f;
     }
 
-    SoundServer Server;
+    SoundServer Server{GetParam()};
     RecordedBoxes Boxes;
     TempDir Dir;
     std::unique_ptr<TSonavertApp> App;
@@ -91,7 +92,7 @@ protected:
     TSonavertDlgClient* Player = nullptr;
 };
 
-TEST_F(PlayerThroughSoundServer, KilledMidSongItStopsAndSaysWhyAndPlaysAgainOnceTheServerIsBack) {
+TEST_P(PlayerThroughSoundServer, KilledMidSongItStopsAndSaysWhyAndPlaysAgainOnceTheServerIsBack) {
     Press(TSonavertDlgClient::IdPlay);
     ASSERT_TRUE(Player->Midi->IsOpen) << (Boxes.Shown.empty() ? "" : Boxes.Shown[0].Text);
     ASSERT_TRUE(Heard());
@@ -114,7 +115,7 @@ TEST_F(PlayerThroughSoundServer, KilledMidSongItStopsAndSaysWhyAndPlaysAgainOnce
     Press(TSonavertDlgClient::IdStop);
 }
 
-TEST_F(PlayerThroughSoundServer, AHangingServerHoldsNoButton) {
+TEST_P(PlayerThroughSoundServer, AHangingServerHoldsNoButton) {
     Press(TSonavertDlgClient::IdPlay);
     ASSERT_TRUE(Player->Midi->IsOpen);
     ASSERT_TRUE(Heard());
@@ -133,5 +134,14 @@ TEST_F(PlayerThroughSoundServer, AHangingServerHoldsNoButton) {
     EXPECT_TRUE(Boxes.Shown.empty());
     EXPECT_LT(Press(TSonavertDlgClient::IdStop), 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, PlayerThroughSoundServer,
+                         testing::Values(SoundServer::Kind::PulseAudio,
+                                         SoundServer::Kind::PipeWire),
+                         [](const testing::TestParamInfo<SoundServer::Kind>& kind) {
+                             return kind.param == SoundServer::Kind::PulseAudio
+                                        ? std::string("PulseAudio")
+                                        : std::string("PipeWire");
+                         });
 
 } // namespace

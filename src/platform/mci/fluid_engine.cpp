@@ -150,6 +150,7 @@ void FluidEngine::Sleep() {
         File->Suspend();
     // The stream leaves the server, which may then suspend its sink.
     SoundServer.reset();
+    DropFade();
     Sleeping = Running.load();
     Running = false;
 }
@@ -268,6 +269,111 @@ int FluidEngine::AheadFrames() const {
     return Driver != nullptr ? AlsaPeriodFrames * AlsaPeriods : 0;
 }
 
+void FluidEngine::FadeOut(const std::function<void()>& stop) {
+    if (Synth == nullptr)
+        return;
+    if (!Running) {
+        if (stop)
+            stop();
+        Fluid().synth_all_sounds_off(Synth, -1);
+        return;
+    }
+    // The next FadeSeconds of the synthesiser, rendered now and heard in place of its next
+    // frames: the voices fade to nothing, the reverb and chorus they fed ring on as after any
+    // note's end, and go on from there in the next block. The synthesiser renders in blocks of
+    // its own and keeps what it rendered past the frames asked for, so the fade is rendered in
+    // whole blocks and the voices are turned off after them; one block more is rendered for
+    // its reverb and chorus alone, its voices dropped: were the synthesiser not at a block's
+    // start before (a sound server asks for any count of frames), what it kept from before the
+    // stop is in that block, and none of it comes after the fade.
+    const auto fade = static_cast<std::size_t>(SampleRate() * FadeSeconds);
+    const std::size_t body = (fade + SynthBlockFrames - 1) / SynthBlockFrames * SynthBlockFrames;
+    const std::size_t kept = FadeMixed < FadeLeft.size() ? FadeLeft.size() - FadeMixed : 0;
+    const std::size_t frames = std::max(body + SynthBlockFrames, kept);
+    std::vector<float> left(frames, 0.0f), right(frames, 0.0f);
+    std::vector<float> wetLeft(frames, 0.0f), wetRight(frames, 0.0f);
+    const auto render = [&](std::size_t from, std::size_t count) {
+        float* out[2] = {left.data() + from, right.data() + from};
+        float* fx[2] = {wetLeft.data() + from, wetRight.data() + from};
+        Fluid().synth_process(Synth, static_cast<int>(count), 2, fx, 2, out);
+    };
+    render(0, body);
+    // A player's stop turns every sound off in its next tick: it comes after the fade.
+    if (stop)
+        stop();
+    Fluid().synth_all_sounds_off(Synth, -1);
+    render(body, frames - body);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double phase =
+            3.14159265358979323846 * static_cast<double>(i + 1) / static_cast<double>(fade);
+        const auto gain = i < fade ? static_cast<float>(0.5 * (1.0 + std::cos(phase))) : 0.0f;
+        left[i] = left[i] * gain + wetLeft[i];
+        right[i] = right[i] * gain + wetRight[i];
+        // A fade not yet heard in full goes on under this one: it was of other voices.
+        if (i < kept) {
+            left[i] += FadeLeft[FadeMixed + i];
+            right[i] += FadeRight[FadeMixed + i];
+        }
+    }
+    FadeLeft = std::move(left);
+    FadeRight = std::move(right);
+    FadeMixed = 0;
+}
+
+void FluidEngine::FadeAhead() {
+    if (!SoundServer)
+        return;
+    const int frames = static_cast<int>(SampleRate() * FadeSeconds);
+    // Called with the stream held still: the stream's own sound fades from just after what is
+    // heard, and is silence after. So the fade rendered at FadeOut, which would come after
+    // that silence, is not heard, and whatever the synthesiser still sounds (its reverb's
+    // tail) comes in from nothing. What is ahead is now quiet: the next song's Play need not
+    // wait behind it.
+    SoundServer->FadeAhead(frames, [this, frames] {
+        const std::lock_guard<std::mutex> lock(RenderLock);
+        DropFade();
+        // What the synthesiser rendered past the last frames it gave (up to a block, of the
+        // voices as they were before they were turned off) is not to be heard either.
+        std::vector<float> left(SynthBlockFrames), right(SynthBlockFrames);
+        float* out[2] = {left.data(), right.data()};
+        Fluid().synth_process(Synth, static_cast<int>(SynthBlockFrames), 2, out, 2, out);
+        RiseFrames = frames;
+        Risen = 0;
+        LastSound.store(Frames.load() - AheadFrames());
+    });
+}
+
+void FluidEngine::Rise(int len, int nout, float* out[]) {
+    for (int i = 0; i < len && Risen < RiseFrames; ++i, ++Risen) {
+        const double phase = 3.14159265358979323846 * static_cast<double>(Risen + 1) /
+                             static_cast<double>(RiseFrames);
+        const auto gain = static_cast<float>(0.5 * (1.0 - std::cos(phase)));
+        for (int c = 0; c < nout; ++c) {
+            if (out[c] != nullptr)
+                out[c][i] *= gain;
+        }
+    }
+}
+
+void FluidEngine::DropFade() {
+    FadeLeft.clear();
+    FadeRight.clear();
+    FadeMixed = 0;
+    RiseFrames = 0;
+    Risen = 0;
+}
+
+int FluidEngine::PlayFade(int len, int nout, float* out[]) {
+    if (FadeMixed >= FadeLeft.size() || nout != 2 || out[0] == nullptr || out[1] == nullptr)
+        return 0;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(std::max(len, 0)), FadeLeft.size() - FadeMixed);
+    std::copy_n(FadeLeft.begin() + static_cast<std::ptrdiff_t>(FadeMixed), count, out[0]);
+    std::copy_n(FadeRight.begin() + static_cast<std::ptrdiff_t>(FadeMixed), count, out[1]);
+    FadeMixed += count;
+    return static_cast<int>(count);
+}
+
 int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out[]) {
     auto* self = static_cast<FluidEngine*>(data);
     for (int i = 0; i < nout; ++i) {
@@ -280,7 +386,16 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
     {
         std::lock_guard<std::mutex> lock(self->RenderLock);
         // Reverb and chorus are mixed into the two outputs.
-        result = Fluid().synth_process(self->Synth, len, nout, out, nout, out);
+        // What a fade rendered ahead holds comes first; the synthesiser goes on after it.
+        const int faded = self->PlayFade(len, nout, out);
+        if (faded < len) {
+            float* rest[2] = {nullptr, nullptr};
+            for (int i = 0; i < nout && i < 2; ++i)
+                rest[i] = out[i] != nullptr ? out[i] + faded : nullptr;
+            float** to = faded > 0 ? rest : out;
+            result = Fluid().synth_process(self->Synth, len - faded, nout, to, nout, to);
+        }
+        self->Rise(len, nout, out);
         if (self->Client != nullptr)
             self->Client->Rendered();
     }
@@ -313,6 +428,7 @@ void FluidEngine::Shutdown() {
     Driver = nullptr;
     File.reset();
     SoundServer.reset();
+    DropFade();
     Running = false;
     Sleeping = false;
     if (Synth != nullptr)

@@ -106,6 +106,24 @@ public:
     // How many frames the output holds rendered ahead of what is heard, at most.
     int AheadFrames() const;
 
+    // How long a pause or a stop takes to fade out: a cut at once is a click.
+    static constexpr double FadeSeconds = 0.005;
+    // Holding RenderLock: every voice stops now, yet is heard fading out over FadeSeconds:
+    // what the synthesiser would have sounded next is rendered here, faded, and heard in
+    // place of the output's next frames (a sound server's stream: see FadeAhead). stop is
+    // called once the fade is rendered, to stop what plays (a player turns every sound off
+    // as it stops, so it goes on through the fade).
+    void FadeOut(const std::function<void()>& stop = {});
+    // The frames FadeOut puts before whatever the synthesiser sounds next: the fade in whole
+    // blocks of the synthesiser's, and one more of the reverb and chorus alone.
+    int FadeLength() const {
+        const int block = static_cast<int>(SynthBlockFrames);
+        return (static_cast<int>(SampleRate() * FadeSeconds) + block - 1) / block * block + block;
+    }
+    // Not holding RenderLock, after FadeOut: the sound the output holds ahead of what is heard
+    // (a sound server's stream) fades out at once instead of playing on.
+    void FadeAhead();
+
     // For tests and measures: an observer of the output (none when empty). Waits for a call
     // under way to end before it answers.
     void SetRenderObserver(RenderObserver observer);
@@ -118,10 +136,21 @@ public:
 private:
     static constexpr int AlsaPeriodFrames = 256;
     static constexpr int AlsaPeriods = 4;
+    // FluidSynth renders in blocks of this many frames (FLUID_BUFSIZE).
+    static constexpr std::size_t SynthBlockFrames = 64;
 
     MciError OpenDriver(const SequencerSettings& settings);
     bool TryDriver(const std::string& name, const std::string& device);
     bool OpenSoundServer(const std::string& sink);
+    // In Render, holding RenderLock: the block begins with what is left of the fade; answers
+    // how many of its frames that is.
+    int PlayFade(int len, int nout, float* out[]);
+    // Nothing renders, or the stream's own fade takes the place of this one: the fade not yet
+    // heard is not to be heard.
+    void DropFade();
+    // In Render, holding RenderLock: the first frames after the stream's fade come in from
+    // silence.
+    void Rise(int len, int nout, float* out[]);
     static int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
 
     RenderClient* Client;
@@ -146,4 +175,10 @@ private:
     std::atomic<int> RenderLockWaiters{0};
     std::mutex ObserverLock;
     RenderObserver Observer;
+    // The fade of the sound stopped last (FadeOut), and how much of it was mixed; under
+    // RenderLock.
+    std::vector<float> FadeLeft, FadeRight;
+    std::size_t FadeMixed = 0;
+    int RiseFrames = 0; // after FadeAhead: the frames that come in from silence, and how many
+    int Risen = 0;      // of them were rendered
 };

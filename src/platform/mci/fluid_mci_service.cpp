@@ -290,9 +290,9 @@ MciError FluidMciService::Pause(MciDeviceId deviceId) {
     {
         const auto lock = Sound.LockRender();
         EndPendingPlay(*song, MCI_NOTIFY_ABORTED);
-        Silence(*song);
+        Silence(*song, true);
     }
-    Sound.DropAhead();
+    Sound.FadeAhead();
     ArmSleep();
     return MCIERR_NONE;
 }
@@ -315,7 +315,7 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         Songs.erase(found);
     }
     if (playing)
-        Sound.DropAhead();
+        Sound.FadeAhead();
     ArmSleep();
     return MCIERR_NONE;
 }
@@ -353,10 +353,18 @@ int FluidMciService::CurrentSyllable(MciDeviceId deviceId) const {
     return song == nullptr ? -1 : song->Syllables.Current();
 }
 
-void FluidMciService::Silence(Song& song) {
-    Fluid().player_stop(song.Player);
-    // Every voice stops now, held and sustained ones too, not after its release.
-    Fluid().synth_all_sounds_off(Sound.Synthesizer(), -1);
+void FluidMciService::Silence(Song& song, bool fade) {
+    // Every voice stops now, held and sustained ones too, not after its release. At a pause
+    // the synthesiser renders them fading over a few milliseconds first (the player goes on
+    // through the fade). A close does not: the next song's clean start, right after it, would
+    // find the reverb fed by the fade, and FluidSynth's reset then leaves a trace of it; a
+    // sound server's stream fades what it holds all the same (FadeAhead).
+    if (!fade) {
+        Fluid().player_stop(song.Player);
+        Fluid().synth_all_sounds_off(Sound.Synthesizer(), -1);
+        return;
+    }
+    Sound.FadeOut([&song] { Fluid().player_stop(song.Player); });
 }
 
 void FluidMciService::CleanStart() {

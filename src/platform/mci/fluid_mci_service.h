@@ -118,8 +118,9 @@ private:
     Song* Find(MciDeviceId deviceId) const;
     // Ends the song's pending play, if any, with code; called holding RenderLock.
     void EndPendingPlay(Song& song, unsigned code);
-    // Stops the player and silences every channel at once; called holding RenderLock.
-    void Silence(Song& song);
+    // Stops the player and silences every channel at once, with fade after a fade of a few
+    // milliseconds; called holding RenderLock.
+    void Silence(Song& song, bool fade = false);
     // Puts the synthesiser back in its power-on state, the SoundFont kept; holding RenderLock.
     void CleanStart();
     void Rendered() override;

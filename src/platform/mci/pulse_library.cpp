@@ -48,6 +48,8 @@ const PulseFunctions* Load() {
     load.Take(f.stream_begin_write, "pa_stream_begin_write");
     load.Take(f.stream_write, "pa_stream_write");
     load.Take(f.stream_flush, "pa_stream_flush");
+    load.Take(f.stream_get_latency, "pa_stream_get_latency");
+    load.Take(f.stream_get_timing_info, "pa_stream_get_timing_info");
     load.Take(f.operation_unref, "pa_operation_unref");
     return load.Complete ? &f : nullptr;
 }

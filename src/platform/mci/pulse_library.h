@@ -36,6 +36,8 @@ struct PulseFunctions {
     decltype(&::pa_stream_begin_write) stream_begin_write;
     decltype(&::pa_stream_write) stream_write;
     decltype(&::pa_stream_flush) stream_flush;
+    decltype(&::pa_stream_get_latency) stream_get_latency;
+    decltype(&::pa_stream_get_timing_info) stream_get_timing_info;
     decltype(&::pa_operation_unref) operation_unref;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/mci/pulse_library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -33,7 +34,9 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const std::string& sink, int samp
 PulseOutput::PulseOutput(int sampleRate, RenderFunction render, void* data,
                          std::function<void()> lost)
     : SampleRate(sampleRate), Render(render), Data(data), LostCallback(std::move(lost)),
-      Left(BlockFrames), Right(BlockFrames) {}
+      Left(BlockFrames), Right(BlockFrames),
+      // What the server holds at most, and a request more.
+      History(static_cast<std::size_t>(sampleRate * (BufferSeconds + RequestSeconds)) * Channels) {}
 
 template <typename ReadyTest, typename FailedTest>
 bool PulseOutput::WaitFor(ReadyTest ready, FailedTest failed) {
@@ -90,7 +93,9 @@ bool PulseOutput::Connect(const std::string& sink) {
         attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = Bytes(SampleRate, RequestSeconds);
         attr.fragsize = static_cast<std::uint32_t>(-1);
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+        // The timing reports let a fade be written just after what is being heard.
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
         connected = pa.stream_connect_playback(Stream, sink.empty() ? nullptr : sink.c_str(), &attr,
                                                flags, nullptr, nullptr) >= 0 &&
                     WaitFor([&] { return pa.stream_get_state(Stream) == PA_STREAM_READY; },
@@ -131,11 +136,114 @@ void PulseOutput::DropAhead() {
     const PulseFunctions& pa = *Pulse();
     pa.threaded_mainloop_lock(Loop);
     if (Stream != nullptr && pa.stream_get_state(Stream) == PA_STREAM_READY) {
-        // Not waited for: the server acts on it in its own time, and asks for sound again.
-        if (pa_operation* operation = pa.stream_flush(Stream, nullptr, nullptr))
-            pa.operation_unref(operation);
+        if (FadeStart < 0) {
+            // Not waited for: the server acts on it in its own time, and asks for sound again.
+            if (pa_operation* operation = pa.stream_flush(Stream, nullptr, nullptr))
+                pa.operation_unref(operation);
+            Written = 0;
+        } else {
+            // The fade and the silence after it, with the next song's start rendered into them
+            // from where the fade begins: the one song fades out as the other comes in.
+            const auto kept = static_cast<std::int64_t>(History.size() / Channels);
+            const std::int64_t safety = static_cast<std::int64_t>(SampleRate * SafetySeconds);
+            const std::int64_t from =
+                std::max({FadeStart, Written - std::max<std::int64_t>(UnreadFrames() - safety, 0),
+                          Written - kept});
+            const std::int64_t frames = Written - from;
+            if (frames > 0) {
+                Rewrite.resize(static_cast<std::size_t>(frames) * Channels);
+                for (std::int64_t done = 0; done < frames;) {
+                    const int count =
+                        static_cast<int>(std::min<std::int64_t>(frames - done, BlockFrames));
+                    RenderInto(Rewrite.data() + done * Channels, count);
+                    done += count;
+                }
+                for (std::int64_t i = 0; i < frames; ++i) {
+                    const auto at = static_cast<std::size_t>((from + i) % kept) * Channels;
+                    for (int c = 0; c < Channels; ++c)
+                        Rewrite[static_cast<std::size_t>(i * Channels + c)] += History[at + c];
+                }
+                WriteBack(Rewrite.data(), frames);
+            }
+        }
+        FadeStart = -1;
     }
     pa.threaded_mainloop_unlock(Loop);
+}
+
+void PulseOutput::FadeAhead(int fadeFrames, const std::function<void()>& quiet) {
+    const PulseFunctions& pa = *Pulse();
+    pa.threaded_mainloop_lock(Loop);
+    if (quiet)
+        quiet();
+    const auto kept = static_cast<std::int64_t>(History.size() / Channels);
+    const std::int64_t safety = static_cast<std::int64_t>(SampleRate * SafetySeconds);
+    if (Stream != nullptr && pa.stream_get_state(Stream) == PA_STREAM_READY) {
+        const std::int64_t back = std::min({UnreadFrames() - safety, Written, kept});
+        if (back > 0) {
+            const std::int64_t from = Written - back;
+            const std::int64_t fade = std::min<std::int64_t>(std::max(fadeFrames, 1), back);
+            Rewrite.assign(static_cast<std::size_t>(back) * Channels, 0.0f);
+            for (std::int64_t i = 0; i < fade; ++i) {
+                // A raised cosine, from the sound as it was to nothing: its steepest step is
+                // a small fraction of the sound's own at a few milliseconds' length.
+                const double phase =
+                    3.14159265358979323846 * static_cast<double>(i + 1) / static_cast<double>(fade);
+                const auto gain = static_cast<float>(0.5 * (1.0 + std::cos(phase)));
+                const auto at = static_cast<std::size_t>((from + i) % kept) * Channels;
+                for (int c = 0; c < Channels; ++c)
+                    Rewrite[static_cast<std::size_t>(i * Channels + c)] = History[at + c] * gain;
+            }
+            if (WriteBack(Rewrite.data(), back))
+                FadeStart = FadeStart >= 0 ? std::min(FadeStart, from) : from;
+        }
+    }
+    pa.threaded_mainloop_unlock(Loop);
+}
+
+std::int64_t PulseOutput::UnreadFrames() const {
+    const PulseFunctions& pa = *Pulse();
+    // Before the server's first timing report: the least it holds between two requests.
+    auto frames = static_cast<std::int64_t>(SampleRate * (BufferSeconds - RequestSeconds));
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa.stream_get_latency(Stream, &latency, &negative) == 0) {
+        // The latency runs to the sound being heard; the sink holds its own part of it,
+        // taken from the stream already.
+        const pa_timing_info* timing = pa.stream_get_timing_info(Stream);
+        const pa_usec_t sink = timing != nullptr ? timing->sink_usec : 0;
+        const pa_usec_t queued = negative != 0 || latency <= sink ? 0 : latency - sink;
+        frames = static_cast<std::int64_t>(static_cast<double>(queued) * SampleRate / 1e6);
+    }
+    return frames;
+}
+
+void PulseOutput::RenderInto(float* samples, int frames) {
+    float* out[Channels] = {Left.data(), Right.data()};
+    Render(Data, frames, 0, nullptr, Channels, out);
+    for (int i = 0; i < frames; ++i) {
+        samples[2 * i] = Left[static_cast<std::size_t>(i)];
+        samples[2 * i + 1] = Right[static_cast<std::size_t>(i)];
+    }
+}
+
+void PulseOutput::Remember(const float* samples, std::int64_t frames, std::int64_t at) {
+    const auto kept = static_cast<std::int64_t>(History.size() / Channels);
+    for (std::int64_t i = std::max<std::int64_t>(frames - kept, 0); i < frames; ++i) {
+        const auto to = static_cast<std::size_t>((at + i) % kept) * Channels;
+        for (int c = 0; c < Channels; ++c)
+            History[to + c] = samples[i * Channels + c];
+    }
+}
+
+bool PulseOutput::WriteBack(const float* samples, std::int64_t frames) {
+    const PulseFunctions& pa = *Pulse();
+    const auto bytes = static_cast<std::size_t>(frames) * FrameBytes;
+    if (pa.stream_write(Stream, samples, bytes, nullptr, -static_cast<std::int64_t>(bytes),
+                        PA_SEEK_RELATIVE) < 0)
+        return false;
+    Remember(samples, frames, Written - frames);
+    return true;
 }
 
 void PulseOutput::Fail() {
@@ -187,16 +295,13 @@ void PulseOutput::WriteRequested(std::size_t bytes) {
         const int count = static_cast<int>(std::min<std::size_t>(size / FrameBytes, BlockFrames));
         if (count == 0)
             return;
-        float* out[Channels] = {Left.data(), Right.data()};
-        Render(Data, count, 0, nullptr, Channels, out);
         auto* samples = static_cast<float*>(buffer);
-        for (int i = 0; i < count; ++i) {
-            samples[2 * i] = Left[static_cast<std::size_t>(i)];
-            samples[2 * i + 1] = Right[static_cast<std::size_t>(i)];
-        }
+        RenderInto(samples, count);
+        Remember(samples, count, Written);
         if (pa.stream_write(Stream, buffer, static_cast<std::size_t>(count) * FrameBytes, nullptr,
                             0, PA_SEEK_RELATIVE) < 0)
             return;
+        Written += count;
         frames -= static_cast<std::size_t>(count);
     }
 }

@@ -8,7 +8,10 @@
 //  - the server asks for sound in requests of RequestSeconds, rendered in one go, which costs
 //    a fraction of a sound card's 64-frame periods; what was rendered ahead (BufferSeconds at
 //    most) is dropped when the user pauses, stops or skips (DropAhead), so the command is
-//    heard at once all the same.
+//    heard at once all the same;
+//  - a pause or a stop fades out: what the server holds ahead is written again, from a little
+//    after what is being heard, as a short fade to silence (FadeAhead), so the sound neither
+//    runs on for the buffer's length nor stops with a click.
 //
 // The stream is rendered by the client library's own thread (the server's requests), each
 // block through the engine's renderer, which takes the render lock: never call DropAhead or
@@ -19,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +40,10 @@ public:
     static constexpr double RequestSeconds = 0.025;
     // The longest wait for a server to take the connection and the stream.
     static constexpr std::chrono::milliseconds ConnectTimeout{1500};
+    // How far after the sound estimated to be heard a fade starts: the estimate is the
+    // library's, between two of the server's timing reports, and a server takes its sound
+    // in blocks; what it took already can no longer be written again.
+    static constexpr double SafetySeconds = 0.025;
 
     // Connects to the desktop's sound server (PULSE_SERVER, or the user's own) and plays on
     // sink (the server's default when empty). Null when there is no server, it does not answer
@@ -50,8 +58,15 @@ public:
     PulseOutput& operator=(const PulseOutput&) = delete;
 
     // Drops the sound rendered but not yet heard; the server asks for it again at once,
-    // and it is rendered anew from the synthesiser as it is now.
+    // and it is rendered anew from the synthesiser as it is now. After FadeAhead the sound
+    // from the fade's start on is rendered anew (here, on the caller's thread) and the fade
+    // mixed into it: the next song comes in as the last one fades out.
     void DropAhead();
+    // Writes what the server holds ahead again, from SafetySeconds after the sound being heard,
+    // as that same sound fading out over fadeFrames and then silence. quiet is called first,
+    // with the stream held still (no request rendered meanwhile), to make what the renderer
+    // gives next follow on from silence.
+    void FadeAhead(int fadeFrames, const std::function<void()>& quiet);
     // The server went away or the stream failed.
     bool Lost() const { return Failed.load(); }
     // How many frames BufferSeconds are at this output's rate.
@@ -64,6 +79,14 @@ private:
     template <typename Ready, typename Failed> bool WaitFor(Ready ready, Failed failed);
     void Fail();
     void WriteRequested(std::size_t bytes);
+    // Renders frames (BlockFrames at most) into samples, interleaved.
+    void RenderInto(float* samples, int frames);
+    // Keeps interleaved frames in History, the first at stream position at.
+    void Remember(const float* samples, std::int64_t frames, std::int64_t at);
+    // Writes interleaved frames in place of the last as many written.
+    bool WriteBack(const float* samples, std::int64_t frames);
+    // The frames written that the server has not yet taken, as well as the library knows.
+    std::int64_t UnreadFrames() const;
     static void ContextChanged(pa_context* context, void* data);
     static void StreamChanged(pa_stream* stream, void* data);
     static void Requested(pa_stream* stream, std::size_t bytes, void* data);
@@ -82,4 +105,10 @@ private:
     bool Closing = false;  // under the main loop's lock: our own disconnect, not a loss
     std::atomic<bool> Failed{false};
     std::vector<float> Left, Right;
+    // The last frames written, interleaved, at their place in the stream (Written modulo
+    // their count), for a fade written in place of what the server still holds.
+    std::vector<float> History;
+    std::int64_t Written = 0;    // frames written since the stream began or was flushed
+    std::int64_t FadeStart = -1; // where the fade written by FadeAhead begins, -1 when none
+    std::vector<float> Rewrite;
 };

@@ -10,6 +10,9 @@ namespace {
 
 using Smf::Track;
 
+// How long a pause or a stop is heard fading out.
+const auto FadeFrames = static_cast<std::int64_t>(SampleRate * FluidEngine::FadeSeconds);
+
 // A song that ends on a note still held: the player's own end state never comes for it.
 std::string HeldNoteSong() {
     Track track;
@@ -96,8 +99,8 @@ TEST_F(ServiceTest, PauseSilencesAndKeepsThePositionAndPlayResumesThere) {
 
     ASSERT_TRUE(meter.Advance(3 * SampleRate));
     EXPECT_EQ(Service().CurrentTick(id), pausedAt) << "a paused song stands still";
-    // Every voice stops at once, the sustained organ too.
-    EXPECT_EQ(meter.Peak(playing), 0.0f);
+    // Every voice stops at once, the sustained organ too: after its fade, nothing.
+    EXPECT_EQ(meter.Peak(playing + FadeFrames), 0.0f);
 
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(meter.Advance(1024));

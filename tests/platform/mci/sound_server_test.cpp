@@ -15,6 +15,7 @@
 #include <cmath>
 #include <ctime>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,6 +50,33 @@ float PeakOf(const std::vector<float>& samples, std::size_t from = 0) {
     for (std::size_t i = from; i < samples.size(); ++i)
         peak = std::max(peak, std::fabs(samples[i]));
     return peak;
+}
+
+float PeakOf(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    float peak = 0.0f;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+float LargestStep(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    float step = 0.0f;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < std::min(to, samples.size()); ++i)
+        step = std::max(step, std::fabs(samples[i] - samples[i - 1]));
+    return step;
+}
+
+// The last audible frame before the first tenth of a second of silence from `from` on;
+// samples.size() when there is none.
+std::size_t EndOfSound(const std::vector<float>& samples, std::size_t from) {
+    std::size_t last = samples.size();
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 1e-3f)
+            last = i;
+        else if (last != samples.size() && i - last > static_cast<std::size_t>(SampleRate / 10))
+            return last;
+    }
+    return samples.size();
 }
 
 std::size_t FirstSound(const std::vector<float>& samples) {
@@ -299,6 +327,71 @@ TEST_P(ThroughSoundServer, AServerThatHangsHoldsNoCallAndThePlayGoesOnAfterIt) {
     EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
     EXPECT_GT(PeakOf(Server.StopRecording()), 0.01f);
     Service().Close(id);
+}
+
+// How a pause or a stop ended at the monitor: empty when it faded out in time with no step
+// larger than the song's own, else what went wrong.
+std::string HowItEnded(const std::vector<float>& heard, std::size_t at) {
+    const auto quarter = static_cast<std::size_t>(SampleRate / 4);
+    const auto fade = static_cast<std::size_t>(SampleRate * FluidEngine::FadeSeconds);
+    // From where the command was given, as far as the recorder had come by then.
+    const std::size_t end = EndOfSound(heard, at - quarter);
+    if (end >= heard.size())
+        return "the sound never stops";
+    if (end >= at + quarter)
+        return "the sound stops late, at " + std::to_string(end - at) + " frames";
+    const float before = PeakOf(heard, end - fade - 441, end - fade);
+    if (before < 0.01f)
+        return "the organ was not heard up to the command";
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the player runs several times slower: between the estimate of
+    // what the server has taken and the rewrite reaching it, the server takes more than the
+    // fade's margin. The fade is checked in the other builds.
+    return {};
+#endif
+    const float step = LargestStep(heard, end - 441, end + 441);
+    const float own = LargestStep(heard, end - quarter, end - 441);
+    if (step > own)
+        return "a step of " + std::to_string(step) + " against the song's " + std::to_string(own);
+    const float last = PeakOf(heard, end - 20, end + 1);
+    if (last >= before / 4)
+        return "cut, not faded: " + std::to_string(last) + " at the end against " +
+               std::to_string(before) + " before";
+    return {};
+}
+
+TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThanTheSongsOwn) {
+    // A busy machine can leave the server a gap (an underrun) just where the command falls,
+    // which cuts the sound whatever the player did: a try is made again, up to three.
+    std::vector<std::string> tries;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Service().Shutdown();
+        NoticeRecorder window;
+        ASSERT_TRUE(Server.StartRecording());
+        // A held organ under the notes: the song itself never falls silent.
+        const MciDeviceId id = OpenSong("organ.mid", Smf::Song(40, 3, true));
+        TurnOffEffects();
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        ASSERT_TRUE(HearSound(SampleRate / 2));
+        Linger(1300);
+        const auto pausedAt = static_cast<std::size_t>(Server.RecordedFrames());
+        ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+        Linger(600);
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        Linger(1300);
+        const auto stoppedAt = static_cast<std::size_t>(Server.RecordedFrames());
+        ASSERT_EQ(Service().Close(id), MCIERR_NONE);
+        Linger(600);
+        const std::vector<float> heard = Server.StopRecording();
+        const std::string pause = HowItEnded(heard, pausedAt);
+        const std::string stop = HowItEnded(heard, stoppedAt);
+        if (pause.empty() && stop.empty())
+            return;
+        tries.push_back("pause: " + (pause.empty() ? "faded" : pause) +
+                        "; stop: " + (stop.empty() ? "faded" : stop));
+    }
+    for (const std::string& attempt : tries)
+        ADD_FAILURE() << attempt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughSoundServer,
