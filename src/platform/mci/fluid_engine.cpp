@@ -110,7 +110,8 @@ MciError FluidEngine::Start(const SequencerSettings& settings, std::string& deta
         if (Synth == nullptr)
             return MCIERR_FAILURE;
     }
-    if (!SoundFontLoaded) {
+    // A MIDI port plays the songs: the synthesiser only clocks the player, and needs no sound.
+    if (!SoundFontLoaded && settings.MidiOut.empty()) {
         const MciError error = LoadSoundFont(settings, detail);
         if (error != MCIERR_NONE)
             return error;
@@ -181,6 +182,11 @@ MciError FluidEngine::LoadSoundFont(const SequencerSettings& settings, std::stri
 }
 
 MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
+    // While a port plays, the output is only the player's clock: silent, and in blocks as short
+    // as the synthesiser's own (64 frames), so that an event leaves for the port within 1.5 ms
+    // of its time.
+    if (!settings.MidiOut.empty())
+        return OpenSilent(PortBlockFrames) ? MCIERR_NONE : MCIERR_NO_AUDIO_OUTPUT;
     if (!settings.AudioDriver.empty())
         return TryDriver(settings.AudioDriver, settings.AudioDevice) ? MCIERR_NONE
                                                                      : MCIERR_NO_AUDIO_OUTPUT;
@@ -195,9 +201,20 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
     return MCIERR_NO_AUDIO_OUTPUT;
 }
 
+bool FluidEngine::OpenSilent(int blockFrames) {
+    File =
+        FileOutput::Silent(static_cast<int>(SampleRate()), blockFrames, &FluidEngine::Render, this);
+    if (!File)
+        return false;
+    DriverName = "none";
+    return true;
+}
+
 bool FluidEngine::TryDriver(const std::string& name, const std::string& device) {
     if (name == "pulseaudio")
         return OpenSoundServer(device);
+    if (name == "none")
+        return OpenSilent(FileOutput::BlockFrames);
     if (name == "file") {
         char* defaultName = nullptr;
         std::string path = device;

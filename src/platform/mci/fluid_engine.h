@@ -2,9 +2,11 @@
 // Made piece by piece on first use and kept; a piece that failed is tried again next time.
 //
 // The audio driver calls back into us for every block (callback mode), and each block is
-// rendered under RenderLock. The "file" driver is our own FileOutput, for the same reason. Whatever
-// must not meet the audio thread halfway (making and freeing players, stopping one and silencing
-// the synth) is done holding the same lock, so the audio thread sees it whole, between two blocks.
+// rendered under RenderLock. The "file" driver is our own FileOutput, for the same reason, and
+// so is the silent "none" (the same thread, writing nothing), which also clocks a MIDI port.
+// Whatever must not meet the audio thread halfway (making and freeing players, stopping one and
+// silencing the synth) is done holding the same lock, so the audio thread sees it whole, between
+// two blocks.
 #pragma once
 
 #include "platform/mci/file_output.h"
@@ -41,6 +43,9 @@ public:
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
         "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     };
+
+    // The silent output's block while a MIDI port plays.
+    static constexpr int PortBlockFrames = 64;
 
     explicit FluidEngine(RenderClient* client);
     ~FluidEngine();
@@ -109,6 +114,8 @@ private:
     MciError LoadSoundFont(const SequencerSettings& settings, std::string& detail);
     MciError OpenDriver(const SequencerSettings& settings);
     bool TryDriver(const std::string& name, const std::string& device);
+    // The silent output ("none"): FileOutput's paced thread without a file.
+    bool OpenSilent(int blockFrames);
     bool OpenSoundServer(const std::string& sink);
     static int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
 

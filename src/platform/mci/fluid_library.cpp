@@ -55,6 +55,12 @@ FluidFunctions Load() {
     load.Take<FLUID_FAILED>(f.synth_sysex, "fluid_synth_sysex");
     load.Take<0>(f.synth_count_midi_channels, "fluid_synth_count_midi_channels");
     load.Take<FLUID_FAILED>(f.synth_process, "fluid_synth_process");
+    load.Take<FLUID_FAILED>(f.synth_noteon, "fluid_synth_noteon");
+    load.Take<FLUID_FAILED>(f.synth_noteoff, "fluid_synth_noteoff");
+    load.Take<FLUID_FAILED>(f.synth_key_pressure, "fluid_synth_key_pressure");
+    load.Take<FLUID_FAILED>(f.synth_program_change, "fluid_synth_program_change");
+    load.Take<FLUID_FAILED>(f.synth_channel_pressure, "fluid_synth_channel_pressure");
+    load.Take<FLUID_FAILED>(f.synth_pitch_bend, "fluid_synth_pitch_bend");
 
     load.Take<none>(f.new_audio_driver2, "new_fluid_audio_driver2");
     load.Take<0>(f.delete_audio_driver, "delete_fluid_audio_driver");
@@ -67,6 +73,16 @@ FluidFunctions Load() {
     load.Take<FLUID_PLAYER_DONE>(f.player_get_status, "fluid_player_get_status");
     load.Take<0>(f.player_get_total_ticks, "fluid_player_get_total_ticks");
     load.Take<FLUID_FAILED>(f.player_set_tick_callback, "fluid_player_set_tick_callback");
+    load.Take<FLUID_FAILED>(f.player_set_playback_callback, "fluid_player_set_playback_callback");
+
+    load.Take<0>(f.midi_event_get_type, "fluid_midi_event_get_type");
+    load.Take<0>(f.midi_event_get_channel, "fluid_midi_event_get_channel");
+    load.Take<0>(f.midi_event_get_key, "fluid_midi_event_get_key");
+    load.Take<0>(f.midi_event_get_velocity, "fluid_midi_event_get_velocity");
+    load.Take<0>(f.midi_event_get_control, "fluid_midi_event_get_control");
+    load.Take<0>(f.midi_event_get_value, "fluid_midi_event_get_value");
+    load.Take<0>(f.midi_event_get_program, "fluid_midi_event_get_program");
+    load.Take<0>(f.midi_event_get_pitch, "fluid_midi_event_get_pitch");
     return f;
 }
 

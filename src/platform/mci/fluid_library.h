@@ -35,6 +35,12 @@ struct FluidFunctions {
     decltype(&::fluid_synth_sysex) synth_sysex;
     decltype(&::fluid_synth_count_midi_channels) synth_count_midi_channels;
     decltype(&::fluid_synth_process) synth_process;
+    decltype(&::fluid_synth_noteon) synth_noteon;
+    decltype(&::fluid_synth_noteoff) synth_noteoff;
+    decltype(&::fluid_synth_key_pressure) synth_key_pressure;
+    decltype(&::fluid_synth_program_change) synth_program_change;
+    decltype(&::fluid_synth_channel_pressure) synth_channel_pressure;
+    decltype(&::fluid_synth_pitch_bend) synth_pitch_bend;
 
     decltype(&::new_fluid_audio_driver2) new_audio_driver2;
     decltype(&::delete_fluid_audio_driver) delete_audio_driver;
@@ -47,6 +53,16 @@ struct FluidFunctions {
     decltype(&::fluid_player_get_status) player_get_status;
     decltype(&::fluid_player_get_total_ticks) player_get_total_ticks;
     decltype(&::fluid_player_set_tick_callback) player_set_tick_callback;
+    decltype(&::fluid_player_set_playback_callback) player_set_playback_callback;
+
+    decltype(&::fluid_midi_event_get_type) midi_event_get_type;
+    decltype(&::fluid_midi_event_get_channel) midi_event_get_channel;
+    decltype(&::fluid_midi_event_get_key) midi_event_get_key;
+    decltype(&::fluid_midi_event_get_velocity) midi_event_get_velocity;
+    decltype(&::fluid_midi_event_get_control) midi_event_get_control;
+    decltype(&::fluid_midi_event_get_value) midi_event_get_value;
+    decltype(&::fluid_midi_event_get_program) midi_event_get_program;
+    decltype(&::fluid_midi_event_get_pitch) midi_event_get_pitch;
 };
 
 // The table, opening the library on the first call (from any thread) and keeping it open for

@@ -10,5 +10,6 @@ SequencerSettings SequencerSettings::Read(std::string_view keyPath) {
     key.ReadText("SoundFont", settings.SoundFont);
     key.ReadText("AudioDriver", settings.AudioDriver);
     key.ReadText("AudioDevice", settings.AudioDevice);
+    key.ReadText("MidiOut", settings.MidiOut);
     return settings;
 }

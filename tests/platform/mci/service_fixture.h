@@ -35,6 +35,7 @@ protected:
         key.WriteText("AudioDriver", driver);
         key.WriteText("AudioDevice", device);
         key.WriteText("SoundFont", soundFont);
+        key.WriteText("MidiOut", "");
         ASSERT_TRUE(key.Close());
     }
 
