@@ -200,6 +200,14 @@ std::vector<JackMidiRecorder::Arrival> JackMidiRecorder::Arrivals() const {
     return Received;
 }
 
+std::uint32_t JackMidiRecorder::Now() const {
+    return Client ? jack_frame_time(Client) : 0;
+}
+
+int JackMidiRecorder::SampleRate() const {
+    return Client ? static_cast<int>(jack_get_sample_rate(Client)) : 0;
+}
+
 std::size_t JackMidiRecorder::Count() const {
     std::lock_guard guard(Lock);
     return Received.size();

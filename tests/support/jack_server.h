@@ -60,6 +60,9 @@ public:
     std::vector<Arrival> Arrivals() const;
     std::size_t Count() const;
     std::uint64_t Cycles() const;
+    // The server's frame time now, on the clock of the arrivals' frames.
+    std::uint32_t Now() const;
+    int SampleRate() const;
 
 private:
     static int Process(std::uint32_t frames, void* data);

@@ -3,6 +3,7 @@
 #include <RtMidi.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <utility>
@@ -170,6 +171,8 @@ bool RtMidiPort::Gone() {
         return false;
     if (Failed)
         return true;
+    if (Clock)
+        return JackGone();
     // The open client's own list is no witness under JACK: a client whose server died goes on
     // listing the ports it knew and taking messages for nobody. A client made for the look
     // asks the server as it is now.
@@ -190,6 +193,26 @@ bool RtMidiPort::Gone() {
     if (!listed)
         Failed = true;
     return !listed;
+}
+
+bool RtMidiPort::JackGone() {
+    // A new client for each look fails now and then while the last one is still leaving the
+    // server, so the port's clock client looks. Its view of the server is the server's shared
+    // memory, which stays behind when the server dies: the port may still be listed there,
+    // but the frame time of the cycle under way stands still, while the frame time now, which
+    // the library reckons from the clock, goes on. A running server begins a cycle every
+    // period; one whose last cycle began a tenth of a second and more than a period ago is
+    // gone (a busy machine may hold a cycle back, never that long while playing).
+    const std::uint32_t now = jack_frame_time(Clock);
+    const std::uint32_t cycle = jack_last_frame_time(Clock);
+    const std::uint32_t rate = jack_get_sample_rate(Clock);
+    const std::uint32_t period = jack_get_buffer_size(Clock);
+    const std::uint32_t limit = std::max(rate / 10, 4 * period);
+    bool gone = static_cast<std::int32_t>(now - cycle) > static_cast<std::int32_t>(limit) ||
+                jack_port_by_name(Clock, Listed.c_str()) == nullptr;
+    if (gone)
+        Failed = true;
+    return gone;
 }
 
 } // namespace MidiOut

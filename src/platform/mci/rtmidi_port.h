@@ -49,6 +49,8 @@ public:
 private:
     // The RtMidi client, made at first need; false when the MIDI system cannot be reached.
     bool Connect();
+    // Gone, for a JACK port: asked through the clock client.
+    bool JackGone();
 
     Backend Api;
     std::string ClientName;
