@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -70,6 +72,12 @@ std::string JackServer::Start(int rate, int period) {
 }
 
 std::string JackServer::StartAs(const std::string& rateArg, const std::string& periodArg) {
+    // jack1 keeps its metadata store in the default server's folder whatever the server's
+    // name; without that folder the server takes two clients and, once they have gone, no
+    // other. It is made as the default server would make it.
+    const std::string shm = "/dev/shm/jack-" + std::to_string(getuid());
+    mkdir(shm.c_str(), 0700);
+    mkdir((shm + "/default").c_str(), 0700);
     // A lock of the name's own, held while the server runs: two tests starting at once must
     // not both take the first server that answers to a name for theirs.
     LockFd = open(("/tmp/" + ServerName + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
@@ -183,6 +191,8 @@ int JackMidiRecorder::Process(std::uint32_t frames, void* data) {
     auto* self = static_cast<JackMidiRecorder*>(data);
     void* buffer = jack_port_get_buffer(self->Port, frames);
     const std::uint32_t start = jack_last_frame_time(self->Client);
+    const double seen =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     std::lock_guard guard(self->Lock);
     ++self->CycleCount;
@@ -190,7 +200,8 @@ int JackMidiRecorder::Process(std::uint32_t frames, void* data) {
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, buffer, i) != 0)
             continue;
-        self->Received.push_back({start + event.time, {event.buffer, event.buffer + event.size}});
+        self->Received.push_back(
+            {start + event.time, {event.buffer, event.buffer + event.size}, seen});
     }
     return 0;
 }

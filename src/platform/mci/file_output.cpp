@@ -8,7 +8,12 @@
 #include <cmath>
 #include <vector>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace {
+
+constexpr int RealTimePriority = 60;
 
 void Put16(std::string& out, unsigned value) {
     out.push_back(static_cast<char>(value & 0xFF));
@@ -110,9 +115,16 @@ void FileOutput::Run() {
     std::vector<float> left(static_cast<std::size_t>(PeriodSize));
     std::vector<float> right(left.size());
     std::vector<unsigned char> bytes(File != nullptr ? left.size() * 4 : 0);
+    if (File == nullptr) {
+        // A clock for the player, as a sound card's thread is: at the real-time priority
+        // FluidSynth gives its audio threads, where the system allows it (else as it is), so
+        // that a busy machine does not make a MIDI port's events late.
+        sched_param priority{};
+        priority.sched_priority = RealTimePriority;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    }
     auto start = std::chrono::steady_clock::now();
     std::uint64_t paced = 0; // frames since start, for the pace
-    const auto period = std::chrono::duration<double>(static_cast<double>(PeriodSize) / SampleRate);
     while (!Stopping.load()) {
         float* out[2] = {left.data(), right.data()};
         Render(Data, PeriodSize, 0, nullptr, 2, out);
@@ -121,8 +133,8 @@ void FileOutput::Run() {
             auto due =
                 start + std::chrono::duration<double>(static_cast<double>(paced) / SampleRate);
             const auto now = std::chrono::steady_clock::now();
-            if (now - due > SilentCatchUpBlocks * period) {
-                // Woken late (a busy machine): the time lost is not rendered again in a rush.
+            if (now - due > std::chrono::duration<double>(SilentCatchUpSeconds)) {
+                // Stalled for long: the time lost is not rendered again in a rush.
                 start = now;
                 paced = 0;
                 due = now;

@@ -5,8 +5,9 @@
 // Without a file it is the silent output: the same paced thread, its sound dropped. It plays
 // the synthesiser in real time on a machine with no sound (ALSA's null device takes blocks as
 // fast as they come, so a song would race past), and clocks the player while a MIDI port
-// plays. A silent output that wakes late catches up only a few blocks at once and then goes
-// on from where it is: what it clocks goes out on time rather than in a burst.
+// plays. A silent output that wakes late catches up the blocks it owes (what it clocks keeps
+// the song's time; a MIDI port's queue spreads the burst), but not more than a fifth of a
+// second of them: after a longer stall (a machine suspended) it goes on from where it is.
 #pragma once
 
 #include <atomic>
@@ -33,8 +34,8 @@ public:
     // The silent output: renders at real-time pace and writes nothing.
     static std::unique_ptr<FileOutput> Silent(int sampleRate, int periodSize, RenderFunction render,
                                               void* data);
-    // Blocks a silent output renders back to back after a late wake, at most.
-    static constexpr int SilentCatchUpBlocks = 4;
+    // The time a silent output renders back to back after a late wake, at most.
+    static constexpr double SilentCatchUpSeconds = 0.2;
     // Stops rendering, completes the WAV header and closes the file.
     ~FileOutput();
     // Stops rendering and keeps the file open; Resume goes on writing where it stopped, so a

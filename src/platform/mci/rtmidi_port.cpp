@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -195,6 +196,29 @@ bool RtMidiPort::Gone() {
     return !listed;
 }
 
+namespace {
+
+// Whether the server lists the port now. The library keeps every port it was once asked for
+// by name (jack_port_by_name answers it still after the port has gone), so the list is asked
+// afresh, by a pattern that matches the name and nothing else.
+bool JackListed(jack_client_t* client, const std::string& name) {
+    std::string pattern = "^";
+    for (const char c : name) {
+        if (std::strchr(".[]{}()\\*+?|^$", c) != nullptr)
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '$';
+    const char** ports = jack_get_ports(client, pattern.c_str(), nullptr, 0);
+    bool listed = false;
+    for (const char** port = ports; port != nullptr && *port != nullptr && !listed; ++port)
+        listed = name == *port;
+    jack_free(ports);
+    return listed;
+}
+
+} // namespace
+
 bool RtMidiPort::JackGone() {
     // A new client for each look fails now and then while the last one is still leaving the
     // server, so the port's clock client looks. Its view of the server is the server's shared
@@ -209,7 +233,7 @@ bool RtMidiPort::JackGone() {
     const std::uint32_t period = jack_get_buffer_size(Clock);
     const std::uint32_t limit = std::max(rate / 10, 4 * period);
     bool gone = static_cast<std::int32_t>(now - cycle) > static_cast<std::int32_t>(limit) ||
-                jack_port_by_name(Clock, Listed.c_str()) == nullptr;
+                !JackListed(Clock, Listed);
     if (gone)
         Failed = true;
     return gone;

@@ -178,3 +178,15 @@ TEST_F(JackPort, APortWhoseServerRunsIsNeverTakenForGoneAndOneWhoseClientLeftIs)
     Recorder.reset();
     EXPECT_TRUE(GoneWithin(port, 2s));
 }
+
+TEST_F(JackPort, APortClosedAndOpenedAgainAtOnceOpens) {
+    // As between two settings, or after a port that went away came back.
+    for (int i = 0; i < 10; ++i) {
+        MidiOut::RtMidiPort port(MidiOut::Backend::Jack, "Sonavert");
+        const MidiOut::PortResult opened = port.Open(Recorder->PortName());
+        ASSERT_TRUE(opened.Ok()) << i << ": " << MidiOut::PortErrorText(opened);
+        ASSERT_TRUE(port.Send(std::vector<unsigned char>{0x90, 60, 100}).Ok());
+    }
+    WaitFor(10);
+    EXPECT_EQ(Recorder->Count(), 10u);
+}
