@@ -72,9 +72,10 @@ std::string JackServer::Start(int rate, int period) {
 }
 
 std::string JackServer::StartAs(const std::string& rateArg, const std::string& periodArg) {
-    // jack1 keeps its metadata store in the default server's folder whatever the server's
-    // name; without that folder the server takes two clients and, once they have gone, no
-    // other. It is made as the default server would make it.
+    // jack1 keeps its metadata store in the folder of the server JACK_DEFAULT_SERVER names
+    // ("default" without it), whatever the server's own name; without that folder the server
+    // takes two clients and, once they have gone, no other. It is made as the default server
+    // would make it.
     const std::string shm = "/dev/shm/jack-" + std::to_string(getuid());
     mkdir(shm.c_str(), 0700);
     mkdir((shm + "/default").c_str(), 0700);
@@ -99,6 +100,9 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
         return "cannot fork to start jackd";
     }
     if (Pid == 0) {
+        // The metadata store goes in the folder of the default server it names, made above;
+        // a server named by an earlier test is not this one's.
+        unsetenv("JACK_DEFAULT_SERVER");
         // Without realtime scheduling (none is granted here), and with a client timeout long
         // enough for a busy machine.
         execlp("jackd", "jackd", "-n", ServerName.c_str(), "-r", "-t", "10000", "-d", "dummy", "-r",

@@ -61,6 +61,8 @@ FluidFunctions Load() {
     load.Take<FLUID_FAILED>(f.synth_program_change, "fluid_synth_program_change");
     load.Take<FLUID_FAILED>(f.synth_channel_pressure, "fluid_synth_channel_pressure");
     load.Take<FLUID_FAILED>(f.synth_pitch_bend, "fluid_synth_pitch_bend");
+    load.Take<FLUID_FAILED>(f.synth_reverb_on, "fluid_synth_reverb_on");
+    load.Take<FLUID_FAILED>(f.synth_chorus_on, "fluid_synth_chorus_on");
 
     load.Take<none>(f.new_audio_driver2, "new_fluid_audio_driver2");
     load.Take<0>(f.delete_audio_driver, "delete_fluid_audio_driver");

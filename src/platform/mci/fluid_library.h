@@ -41,6 +41,8 @@ struct FluidFunctions {
     decltype(&::fluid_synth_program_change) synth_program_change;
     decltype(&::fluid_synth_channel_pressure) synth_channel_pressure;
     decltype(&::fluid_synth_pitch_bend) synth_pitch_bend;
+    decltype(&::fluid_synth_reverb_on) synth_reverb_on;
+    decltype(&::fluid_synth_chorus_on) synth_chorus_on;
 
     decltype(&::new_fluid_audio_driver2) new_audio_driver2;
     decltype(&::delete_fluid_audio_driver) delete_audio_driver;

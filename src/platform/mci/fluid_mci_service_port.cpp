@@ -11,8 +11,14 @@ MciError FluidMciService::OpenPort() {
     // Opened holding RenderLock: the audio thread drains the port after every block. Nothing
     // plays through it meanwhile, so the pause in the clock costs nothing.
     const auto lock = Sound.LockRender();
-    if (!Port)
+    if (!Port) {
         Port = std::make_unique<MidiOut::PortOutput>(PortOpener);
+        // The synthesiser only clocks the player now and sounds nothing: its reverb and chorus
+        // would still be worked out for every block. A synthesiser made for the built-in
+        // output (after the next shutdown) has them again.
+        Fluid().synth_reverb_on(Sound.Synthesizer(), -1, 0);
+        Fluid().synth_chorus_on(Sound.Synthesizer(), -1, 0);
+    }
     const MidiOut::PortResult opened = Port->Open(Settings->MidiOut);
     if (!opened.Ok()) {
         ErrorDetail = MidiOut::PortErrorText(opened);
