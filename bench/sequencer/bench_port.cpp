@@ -103,28 +103,36 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     const auto arrivals = recorder.Arrivals();
     // The clean start came first, before the song; the silencing after it.
     const std::size_t first = before + MidiOut::PortCleanStart().size();
-    std::vector<double> errors;
+    // On two clocks: the server's frames (a dummy server without real-time priority falls
+    // behind the clock on a busy machine, and the frames drift), and the steady clock when the
+    // recorder saw each message's cycle (a late cycle shows, no drift).
+    std::vector<double> onFrames, onClock;
     for (std::size_t i = 0; i < ideal.size() && first + i < arrivals.size(); ++i) {
         const auto frames =
             static_cast<std::int32_t>(arrivals[first + i].Frame - arrivals[first].Frame);
-        errors.push_back(1000.0 * frames / recorder.SampleRate() - ideal[i]);
+        onFrames.push_back(1000.0 * frames / recorder.SampleRate() - ideal[i]);
+        onClock.push_back((arrivals[first + i].Seen - arrivals[first].Seen) * 1000.0 - ideal[i]);
     }
-    if (code != MCI_NOTIFY_SUCCESSFUL || errors.empty()) {
+    if (code != MCI_NOTIFY_SUCCESSFUL || onFrames.empty()) {
         std::printf("timing: the song did not play through (notice %u, %zu events arrived)\n", code,
                     arrivals.size() - before);
         return;
     }
-    const double latency = Bench::Median(errors);
-    std::vector<double> left;
-    for (const double error : errors)
-        left.push_back(std::fabs(error - latency));
     const std::size_t arrived = arrivals.size() - first;
-    const std::size_t silencing = 48; // pedal up, CC123, CC120 on every channel
-    std::printf("timing, %d-minute band song, %zu events: arrived %zu (with the %zu of the "
-                "silencing after it), error less the latency %.2f ms: median %.3f ms, p99 %.3f "
-                "ms, max %.3f ms\n",
-                minutes, ideal.size(), arrived, silencing, latency, Bench::Median(left),
-                Bench::Quantile(left, 0.99), *std::max_element(left.begin(), left.end()));
+    std::printf("timing, %d-minute band song, %zu events: arrived %zu (with the silencing at its "
+                "end and at its close, 48 each)\n",
+                minutes, ideal.size(), arrived);
+    for (const auto& [name, errors] : {std::pair{"server's frames", onFrames},
+                                       std::pair{"steady clock at the cycle", onClock}}) {
+        const double latency = Bench::Median(errors);
+        std::vector<double> left;
+        for (const double error : errors)
+            left.push_back(std::fabs(error - latency));
+        std::printf("  on the %s: latency %.2f ms, error less it: median %.3f ms, p99 %.3f ms, "
+                    "max %.3f ms\n",
+                    name, latency, Bench::Median(left), Bench::Quantile(left, 0.99),
+                    *std::max_element(left.begin(), left.end()));
+    }
     std::fflush(stdout);
 }
 

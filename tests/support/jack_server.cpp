@@ -60,14 +60,24 @@ std::string JackServer::Start(int rate, int period) {
     // Begins at a name of its own for each process, so that tests running side by side seldom
     // meet at one.
     const int first = static_cast<int>(getpid() % ServerNames);
-    for (int n = 0; n < ServerNames; ++n) {
-        ServerName = ::ServerName((first + n) % ServerNames);
-        failure = StartAs(rateArg, periodArg);
-        if (failure.empty())
-            return {};
-        if (failure == "jackd is not installed (Debian package jackd1)")
+    // Every name taken by tests running beside this one (more of them than names): the names
+    // are tried again until one is free, for a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+        bool allTaken = true;
+        for (int n = 0; n < ServerNames; ++n) {
+            ServerName = ::ServerName((first + n) % ServerNames);
+            failure = StartAs(rateArg, periodArg);
+            if (failure.empty())
+                return {};
+            if (failure == "jackd is not installed (Debian package jackd1)")
+                return failure;
+            allTaken = allTaken && failure.ends_with("is another test's");
+        }
+        if (!allTaken)
             break;
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
     return failure;
 }
 
