@@ -152,22 +152,37 @@ double Cost(const std::string& path, int slice) {
     return used / took;
 }
 
+// CPU s per s of the whole process with nothing playing: the recording client's JACK thread
+// (the module's, not ours) runs every cycle all the same.
+double Baseline(int slice) {
+    Service().Shutdown();
+    Idle(500);
+    const double cpu = Bench::ProcessCpu();
+    const double start = Bench::Now();
+    Idle(slice * 1000);
+    return (Bench::ProcessCpu() - cpu) / (Bench::Now() - start);
+}
+
 void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
     const std::string path = WriteSong("cost.mid", Bench::BandSong(minutes * 60));
-    std::vector<double> port, synth, ratio;
+    std::vector<double> port, synth, ratio, idle;
     for (int turn = 0; turn < turns; ++turn) {
+        const double b = Baseline(slice);
         Settings("", recorder.PortName());
-        const double p = Cost(path, slice);
+        const double p = Cost(path, slice) - b;
         Settings("none", "");
-        const double s = Cost(path, slice);
+        const double s = Cost(path, slice) - b;
+        idle.push_back(b);
         port.push_back(p);
         synth.push_back(s);
         ratio.push_back(p / s);
     }
-    std::printf("cost, CPU s per audio s, %d turns of %d s: through the port %s, the built-in "
-                "synthesiser to the silent output %s, ratio %s\n",
-                turns, slice, Bench::Spread(port, "%.4f").c_str(),
-                Bench::Spread(synth, "%.4f").c_str(), Bench::Spread(ratio, "%.3f").c_str());
+    std::printf("cost, CPU s per audio s less the idle process's (the recording client: %s), %d "
+                "turns of %d s: through the port %s, the built-in synthesiser to the silent "
+                "output %s, ratio %s\n",
+                Bench::Spread(idle, "%.4f").c_str(), turns, slice,
+                Bench::Spread(port, "%.4f").c_str(), Bench::Spread(synth, "%.4f").c_str(),
+                Bench::Spread(ratio, "%.3f").c_str());
     std::fflush(stdout);
 }
 

@@ -225,13 +225,14 @@ bool RtMidiPort::JackGone() {
     // memory, which stays behind when the server dies: the port may still be listed there,
     // but the frame time of the cycle under way stands still, while the frame time now, which
     // the library reckons from the clock, goes on. A running server begins a cycle every
-    // period; one whose last cycle began a tenth of a second and more than a period ago is
-    // gone (a busy machine may hold a cycle back, never that long while playing).
+    // period; one whose last cycle began two seconds ago is gone. (A server without real-time
+    // priority on a machine loaded beyond its cores was seen to hold its cycles back for more
+    // than a tenth of a second; a song is not stopped for that.)
     const std::uint32_t now = jack_frame_time(Clock);
     const std::uint32_t cycle = jack_last_frame_time(Clock);
     const std::uint32_t rate = jack_get_sample_rate(Clock);
     const std::uint32_t period = jack_get_buffer_size(Clock);
-    const std::uint32_t limit = std::max(rate / 10, 4 * period);
+    const std::uint32_t limit = std::max(2 * rate, 4 * period);
     bool gone = static_cast<std::int32_t>(now - cycle) > static_cast<std::int32_t>(limit) ||
                 !JackListed(Clock, Listed);
     if (gone)

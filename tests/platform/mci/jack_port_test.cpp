@@ -86,8 +86,8 @@ TEST_F(JackPort, APortWhoseServerCameBackIsFoundAgain) {
     const std::string name = Recorder->PortName();
     Recorder.reset();
     Server.Stop();
-    // Told within a tenth of a second or so of the server's last cycle.
-    EXPECT_TRUE(GoneWithin(port, 2s));
+    // Told within two seconds or so of the server's last cycle.
+    EXPECT_TRUE(GoneWithin(port, 5s));
     EXPECT_EQ(port.Send(std::vector<unsigned char>{0x90, 60, 100}).Status,
               MidiOut::PortStatus::Gone);
     port.Close();
@@ -176,7 +176,7 @@ TEST_F(JackPort, APortWhoseServerRunsIsNeverTakenForGoneAndOneWhoseClientLeftIs)
     }
     // The module's client leaves; the server runs on.
     Recorder.reset();
-    EXPECT_TRUE(GoneWithin(port, 2s));
+    EXPECT_TRUE(GoneWithin(port, 5s));
 }
 
 TEST_F(JackPort, APortClosedAndOpenedAgainAtOnceOpens) {
