@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -58,18 +60,35 @@ std::string JackServer::Start(int rate, int period) {
     // Begins at a name of its own for each process, so that tests running side by side seldom
     // meet at one.
     const int first = static_cast<int>(getpid() % ServerNames);
-    for (int n = 0; n < ServerNames; ++n) {
-        ServerName = ::ServerName((first + n) % ServerNames);
-        failure = StartAs(rateArg, periodArg);
-        if (failure.empty())
-            return {};
-        if (failure == "jackd is not installed (Debian package jackd1)")
+    // Every name taken by tests running beside this one (more of them than names): the names
+    // are tried again until one is free, for a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+        bool allTaken = true;
+        for (int n = 0; n < ServerNames; ++n) {
+            ServerName = ::ServerName((first + n) % ServerNames);
+            failure = StartAs(rateArg, periodArg);
+            if (failure.empty())
+                return {};
+            if (failure == "jackd is not installed (Debian package jackd1)")
+                return failure;
+            allTaken = allTaken && failure.ends_with("is another test's");
+        }
+        if (!allTaken)
             break;
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
     return failure;
 }
 
 std::string JackServer::StartAs(const std::string& rateArg, const std::string& periodArg) {
+    // jack1 keeps its metadata store in the folder of the server JACK_DEFAULT_SERVER names
+    // ("default" without it), whatever the server's own name; without that folder the server
+    // takes two clients and, once they have gone, no other. It is made as the default server
+    // would make it.
+    const std::string shm = "/dev/shm/jack-" + std::to_string(getuid());
+    mkdir(shm.c_str(), 0700);
+    mkdir((shm + "/default").c_str(), 0700);
     // A lock of the name's own, held while the server runs: two tests starting at once must
     // not both take the first server that answers to a name for theirs.
     LockFd = open(("/tmp/" + ServerName + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
@@ -103,6 +122,9 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
         return "cannot fork to start jackd";
     }
     if (Pid == 0) {
+        // The metadata store goes in the folder of the default server it names, made above;
+        // a server named by an earlier test is not this one's.
+        unsetenv("JACK_DEFAULT_SERVER");
         // Without realtime scheduling (none is granted here), and with a client timeout long
         // enough for a busy machine.
         execlp("jackd", "jackd", "-n", ServerName.c_str(), "-r", "-t", "10000", "-d", "dummy", "-r",
@@ -195,6 +217,8 @@ int JackMidiRecorder::Process(std::uint32_t frames, void* data) {
     auto* self = static_cast<JackMidiRecorder*>(data);
     void* buffer = jack_port_get_buffer(self->Port, frames);
     const std::uint32_t start = jack_last_frame_time(self->Client);
+    const double seen =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     std::lock_guard guard(self->Lock);
     ++self->CycleCount;
@@ -202,7 +226,8 @@ int JackMidiRecorder::Process(std::uint32_t frames, void* data) {
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, buffer, i) != 0)
             continue;
-        self->Received.push_back({start + event.time, {event.buffer, event.buffer + event.size}});
+        self->Received.push_back(
+            {start + event.time, {event.buffer, event.buffer + event.size}, seen});
     }
     return 0;
 }
@@ -210,6 +235,14 @@ int JackMidiRecorder::Process(std::uint32_t frames, void* data) {
 std::vector<JackMidiRecorder::Arrival> JackMidiRecorder::Arrivals() const {
     std::lock_guard guard(Lock);
     return Received;
+}
+
+std::uint32_t JackMidiRecorder::Now() const {
+    return Client ? jack_frame_time(Client) : 0;
+}
+
+int JackMidiRecorder::SampleRate() const {
+    return Client ? static_cast<int>(jack_get_sample_rate(Client)) : 0;
 }
 
 std::size_t JackMidiRecorder::Count() const {

@@ -45,6 +45,9 @@ public:
     struct Arrival {
         std::uint32_t Frame = 0; // the frame time of the message's place in its cycle
         std::vector<unsigned char> Bytes;
+        // When the recorder saw the message's cycle, in seconds of the steady clock: a server
+        // whose cycles come late (a busy machine) shows it here, against the frames.
+        double Seen = 0;
     };
 
     // A client named clientName on the default server, with a MIDI input port "in"; empty
@@ -60,6 +63,9 @@ public:
     std::vector<Arrival> Arrivals() const;
     std::size_t Count() const;
     std::uint64_t Cycles() const;
+    // The server's frame time now, on the clock of the arrivals' frames.
+    std::uint32_t Now() const;
+    int SampleRate() const;
 
 private:
     static int Process(std::uint32_t frames, void* data);

@@ -8,7 +8,12 @@
 #include <cmath>
 #include <vector>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace {
+
+constexpr int RealTimePriority = 60;
 
 void Put16(std::string& out, unsigned value) {
     out.push_back(static_cast<char>(value & 0xFF));
@@ -48,6 +53,14 @@ std::unique_ptr<FileOutput> FileOutput::Open(const std::string& path, int sample
         new FileOutput(file, EndsWithWav(path), sampleRate, periodSize, render, data));
 }
 
+std::unique_ptr<FileOutput> FileOutput::Silent(int sampleRate, int periodSize,
+                                               RenderFunction render, void* data) {
+    if (sampleRate <= 0 || periodSize <= 0)
+        return nullptr;
+    return std::unique_ptr<FileOutput>(
+        new FileOutput(nullptr, false, sampleRate, periodSize, render, data));
+}
+
 FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize,
                        RenderFunction render, void* data)
     : File(file), Wav(wav), SampleRate(sampleRate), PeriodSize(periodSize), Render(render),
@@ -73,6 +86,8 @@ void FileOutput::Resume() {
 
 FileOutput::~FileOutput() {
     Suspend();
+    if (File == nullptr)
+        return;
     if (Wav) {
         std::fseek(File, 0, SEEK_SET);
         WriteHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(Frames * 4, 0xFFFFFFF0u)));
@@ -99,12 +114,34 @@ void FileOutput::WriteHeader(std::uint32_t dataBytes) {
 void FileOutput::Run() {
     std::vector<float> left(static_cast<std::size_t>(PeriodSize));
     std::vector<float> right(left.size());
-    std::vector<unsigned char> bytes(left.size() * 4);
-    const auto start = std::chrono::steady_clock::now();
-    std::uint64_t paced = 0; // frames since this run started, for its pace
+    std::vector<unsigned char> bytes(File != nullptr ? left.size() * 4 : 0);
+    if (File == nullptr) {
+        // A clock for the player, as a sound card's thread is: at the real-time priority
+        // FluidSynth gives its audio threads, where the system allows it (else as it is), so
+        // that a busy machine does not make a MIDI port's events late.
+        sched_param priority{};
+        priority.sched_priority = RealTimePriority;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    }
+    auto start = std::chrono::steady_clock::now();
+    std::uint64_t paced = 0; // frames since start, for the pace
     while (!Stopping.load()) {
         float* out[2] = {left.data(), right.data()};
         Render(Data, PeriodSize, 0, nullptr, 2, out);
+        if (File == nullptr) {
+            paced += static_cast<std::uint64_t>(PeriodSize);
+            auto due =
+                start + std::chrono::duration<double>(static_cast<double>(paced) / SampleRate);
+            const auto now = std::chrono::steady_clock::now();
+            if (now - due > std::chrono::duration<double>(SilentCatchUpSeconds)) {
+                // Stalled for long: the time lost is not rendered again in a rush.
+                start = now;
+                paced = 0;
+                due = now;
+            }
+            std::this_thread::sleep_until(due);
+            continue;
+        }
         for (std::size_t i = 0; i < left.size(); ++i) {
             for (int c = 0; c < 2; ++c) {
                 const float sample = std::clamp(out[c][i], -1.0f, 1.0f);

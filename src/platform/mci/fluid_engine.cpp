@@ -112,7 +112,8 @@ MciError FluidEngine::Start(const SequencerSettings& settings, std::string& deta
         BaseGain = Fluid().synth_get_gain(Synth);
     }
     SetVolume(settings);
-    if (!Fonts.Loaded()) {
+    // A MIDI port plays the songs: the synthesiser only clocks the player, and needs no sound.
+    if (!Fonts.Loaded() && settings.MidiOut.empty()) {
         const MciError error =
             Fonts.Load(Synth, settings.SoundFontStack(),
                        {std::begin(DefaultSoundFonts), std::end(DefaultSoundFonts)}, detail);
@@ -182,6 +183,11 @@ void FluidEngine::ReleaseOutput() {
 }
 
 MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
+    // While a port plays, the output is only the player's clock: silent, and in blocks as short
+    // as the synthesiser's own (64 frames), so that an event leaves for the port within 1.5 ms
+    // of its time.
+    if (!settings.MidiOut.empty())
+        return OpenSilent(PortBlockFrames) ? MCIERR_NONE : MCIERR_NO_AUDIO_OUTPUT;
     if (!settings.AudioDriver.empty())
         return TryDriver(settings.AudioDriver, settings.AudioDevice) ? MCIERR_NONE
                                                                      : MCIERR_NO_AUDIO_OUTPUT;
@@ -196,9 +202,20 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
     return MCIERR_NO_AUDIO_OUTPUT;
 }
 
+bool FluidEngine::OpenSilent(int blockFrames) {
+    File =
+        FileOutput::Silent(static_cast<int>(SampleRate()), blockFrames, &FluidEngine::Render, this);
+    if (!File)
+        return false;
+    DriverName = "none";
+    return true;
+}
+
 bool FluidEngine::TryDriver(const std::string& name, const std::string& device) {
     if (name == "pulseaudio")
         return OpenSoundServer(device);
+    if (name == "none")
+        return OpenSilent(FileOutput::BlockFrames);
     if (name == "file") {
         char* defaultName = nullptr;
         std::string path = device;

@@ -2,9 +2,11 @@
 // Made piece by piece on first use and kept; a piece that failed is tried again next time.
 //
 // The audio driver calls back into us for every block (callback mode), and each block is
-// rendered under RenderLock. The "file" driver is our own FileOutput, for the same reason. Whatever
-// must not meet the audio thread halfway (making and freeing players, stopping one and silencing
-// the synth) is done holding the same lock, so the audio thread sees it whole, between two blocks.
+// rendered under RenderLock. The "file" driver is our own FileOutput, for the same reason, and
+// so is the silent "none" (the same thread, writing nothing), which also clocks a MIDI port.
+// Whatever must not meet the audio thread halfway (making and freeing players, stopping one and
+// silencing the synth) is done holding the same lock, so the audio thread sees it whole, between
+// two blocks.
 #pragma once
 
 #include "platform/mci/file_output.h"
@@ -43,6 +45,9 @@ public:
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
         "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     };
+
+    // The silent output's block while a MIDI port plays.
+    static constexpr int PortBlockFrames = 64;
 
     explicit FluidEngine(RenderClient* client);
     ~FluidEngine();
@@ -141,6 +146,8 @@ private:
 
     MciError OpenDriver(const SequencerSettings& settings);
     bool TryDriver(const std::string& name, const std::string& device);
+    // The silent output ("none"): FileOutput's paced thread without a file.
+    bool OpenSilent(int blockFrames);
     bool OpenSoundServer(const std::string& sink);
     // In Render, holding RenderLock: the block begins with what is left of the fade; answers
     // how many of its frames that is.

@@ -55,6 +55,14 @@ FluidFunctions Load() {
     load.Take<FLUID_FAILED>(f.synth_sysex, "fluid_synth_sysex");
     load.Take<0>(f.synth_count_midi_channels, "fluid_synth_count_midi_channels");
     load.Take<FLUID_FAILED>(f.synth_process, "fluid_synth_process");
+    load.Take<FLUID_FAILED>(f.synth_noteon, "fluid_synth_noteon");
+    load.Take<FLUID_FAILED>(f.synth_noteoff, "fluid_synth_noteoff");
+    load.Take<FLUID_FAILED>(f.synth_key_pressure, "fluid_synth_key_pressure");
+    load.Take<FLUID_FAILED>(f.synth_program_change, "fluid_synth_program_change");
+    load.Take<FLUID_FAILED>(f.synth_channel_pressure, "fluid_synth_channel_pressure");
+    load.Take<FLUID_FAILED>(f.synth_pitch_bend, "fluid_synth_pitch_bend");
+    load.Take<FLUID_FAILED>(f.synth_reverb_on, "fluid_synth_reverb_on");
+    load.Take<FLUID_FAILED>(f.synth_chorus_on, "fluid_synth_chorus_on");
 
     load.Take<none>(f.new_audio_driver2, "new_fluid_audio_driver2");
     load.Take<0>(f.delete_audio_driver, "delete_fluid_audio_driver");
@@ -72,9 +80,6 @@ FluidFunctions Load() {
     load.Take<FLUID_FAILED>(f.player_set_playback_callback, "fluid_player_set_playback_callback");
     load.Take<FLUID_FAILED>(f.midi_event_get_type, "fluid_midi_event_get_type");
     load.Take<FLUID_FAILED>(f.synth_handle_midi_event, "fluid_synth_handle_midi_event");
-    load.Take<FLUID_FAILED>(f.synth_program_change, "fluid_synth_program_change");
-    load.Take<FLUID_FAILED>(f.synth_pitch_bend, "fluid_synth_pitch_bend");
-    load.Take<FLUID_FAILED>(f.synth_channel_pressure, "fluid_synth_channel_pressure");
 
     load.Take<FLUID_FAILED>(f.synth_sfunload, "fluid_synth_sfunload");
     load.Take<FLUID_FAILED>(f.synth_add_sfont, "fluid_synth_add_sfont");
@@ -84,6 +89,13 @@ FluidFunctions Load() {
     load.Take<0>(f.synth_set_gain, "fluid_synth_set_gain");
     load.Take<0>(f.synth_get_gain, "fluid_synth_get_gain");
     load.Take<FLUID_FAILED>(f.delete_sfont, "delete_fluid_sfont");
+    load.Take<0>(f.midi_event_get_channel, "fluid_midi_event_get_channel");
+    load.Take<0>(f.midi_event_get_key, "fluid_midi_event_get_key");
+    load.Take<0>(f.midi_event_get_velocity, "fluid_midi_event_get_velocity");
+    load.Take<0>(f.midi_event_get_control, "fluid_midi_event_get_control");
+    load.Take<0>(f.midi_event_get_value, "fluid_midi_event_get_value");
+    load.Take<0>(f.midi_event_get_program, "fluid_midi_event_get_program");
+    load.Take<0>(f.midi_event_get_pitch, "fluid_midi_event_get_pitch");
     return f;
 }
 

@@ -35,6 +35,14 @@ struct FluidFunctions {
     decltype(&::fluid_synth_sysex) synth_sysex;
     decltype(&::fluid_synth_count_midi_channels) synth_count_midi_channels;
     decltype(&::fluid_synth_process) synth_process;
+    decltype(&::fluid_synth_noteon) synth_noteon;
+    decltype(&::fluid_synth_noteoff) synth_noteoff;
+    decltype(&::fluid_synth_key_pressure) synth_key_pressure;
+    decltype(&::fluid_synth_program_change) synth_program_change;
+    decltype(&::fluid_synth_channel_pressure) synth_channel_pressure;
+    decltype(&::fluid_synth_pitch_bend) synth_pitch_bend;
+    decltype(&::fluid_synth_reverb_on) synth_reverb_on;
+    decltype(&::fluid_synth_chorus_on) synth_chorus_on;
 
     decltype(&::new_fluid_audio_driver2) new_audio_driver2;
     decltype(&::delete_fluid_audio_driver) delete_audio_driver;
@@ -55,9 +63,6 @@ struct FluidFunctions {
     decltype(&::fluid_player_set_playback_callback) player_set_playback_callback;
     decltype(&::fluid_midi_event_get_type) midi_event_get_type;
     decltype(&::fluid_synth_handle_midi_event) synth_handle_midi_event;
-    decltype(&::fluid_synth_program_change) synth_program_change;
-    decltype(&::fluid_synth_pitch_bend) synth_pitch_bend;
-    decltype(&::fluid_synth_channel_pressure) synth_channel_pressure;
     // The SoundFont stack and the gain.
     decltype(&::fluid_synth_sfunload) synth_sfunload;
     decltype(&::fluid_synth_add_sfont) synth_add_sfont;
@@ -67,6 +72,14 @@ struct FluidFunctions {
     decltype(&::fluid_synth_set_gain) synth_set_gain;
     decltype(&::fluid_synth_get_gain) synth_get_gain;
     decltype(&::delete_fluid_sfont) delete_sfont;
+    // The player's events read for a MIDI port.
+    decltype(&::fluid_midi_event_get_channel) midi_event_get_channel;
+    decltype(&::fluid_midi_event_get_key) midi_event_get_key;
+    decltype(&::fluid_midi_event_get_velocity) midi_event_get_velocity;
+    decltype(&::fluid_midi_event_get_control) midi_event_get_control;
+    decltype(&::fluid_midi_event_get_value) midi_event_get_value;
+    decltype(&::fluid_midi_event_get_program) midi_event_get_program;
+    decltype(&::fluid_midi_event_get_pitch) midi_event_get_pitch;
 };
 
 // The table, opening the library on the first call (from any thread) and keeping it open for

@@ -20,13 +20,9 @@
 
 namespace {
 
-// The first byte of a channel message, less its channel.
+// The first byte of a note message, less its channel.
 constexpr int NoteOff = 0x80;
 constexpr int NoteOn = 0x90;
-constexpr int ControlChange = 0xB0;
-constexpr int ProgramChange = 0xC0;
-constexpr int ChannelPressure = 0xD0;
-constexpr int PitchBend = 0xE0;
 
 } // namespace
 
@@ -49,12 +45,19 @@ bool FluidMciService::MakePlayer(Song& song) {
 }
 
 int FluidMciService::OnEvent(void* data, fluid_midi_event_t* event) {
-    // Audio thread, inside the render of a block.
+    // Audio thread, inside the render of a block, holding RenderLock.
     Song& song = *static_cast<Song*>(data);
     if (song.HoldBack) {
         const int type = Fluid().midi_event_get_type(event);
         if (type != NoteOn && type != NoteOff)
             return FLUID_OK;
+    }
+    // Through a port, as its bytes; not once we stopped the player: what it sends then is its
+    // own silencing, which the port has had from us already.
+    if (song.Events && song.Service->Port) {
+        if (!song.Stopped)
+            song.Service->SendToCurrentOutput(song.Events->Bytes(event));
+        return FLUID_OK;
     }
     return Fluid().synth_handle_midi_event(song.Service->Sound.Synthesizer(), event);
 }
@@ -81,9 +84,15 @@ MciError FluidMciService::Seek(MciDeviceId deviceId, std::int64_t position) {
     {
         const auto lock = Sound.LockRender();
         const auto held = std::chrono::steady_clock::now();
+        // A port's notes sounding now are ended first: its clean start does not end them.
+        if (Port)
+            Port->AllOff();
         CleanStart();
         ApplyMessages(messages);
         MovePlayer(*song, tick);
+        // The song's own SysEx up to the tick is in the state sent; the player's next is after.
+        if (song->Events)
+            song->Events->MoveTo(tick);
         song->LastTick.store(tick);
         song->Syllables.Seek(tick);
         SeekHeld = std::chrono::duration<double>(std::chrono::steady_clock::now() - held).count();
@@ -110,39 +119,9 @@ void FluidMciService::SeekToEnd(Song& song) {
 }
 
 void FluidMciService::ApplyMessages(const std::vector<std::string>& messages) {
-    fluid_synth_t* synth = Sound.Synthesizer();
-    for (const std::string& message : messages) {
-        if (message.empty())
-            continue;
-        const auto byte = [&message](std::size_t i) {
-            return i < message.size() ? int{static_cast<unsigned char>(message[i])} : 0;
-        };
-        const int status = byte(0);
-        if (status == 0xF0) {
-            // FluidSynth takes the bytes between F0 and F7.
-            if (message.size() >= 2)
-                Fluid().synth_sysex(synth, message.data() + 1, static_cast<int>(message.size() - 2),
-                                    nullptr, nullptr, nullptr, 0);
-            continue;
-        }
-        const int channel = status & 0x0F;
-        switch (status & 0xF0) {
-        case ControlChange:
-            Fluid().synth_cc(synth, channel, byte(1), byte(2));
-            break;
-        case ProgramChange:
-            Fluid().synth_program_change(synth, channel, byte(1));
-            break;
-        case ChannelPressure:
-            Fluid().synth_channel_pressure(synth, channel, byte(1));
-            break;
-        case PitchBend:
-            Fluid().synth_pitch_bend(synth, channel, byte(1) | byte(2) << 7);
-            break;
-        default:
-            break; // the state holds no notes
-        }
-    }
+    for (const std::string& message : messages)
+        SendToCurrentOutput(
+            {reinterpret_cast<const unsigned char*>(message.data()), message.size()});
 }
 
 void FluidMciService::MovePlayer(Song& song, int tick) {

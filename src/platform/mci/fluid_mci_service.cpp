@@ -25,6 +25,9 @@ std::unique_ptr<FluidMciService>& TheInstance() {
 // Longer messages than any reset holds are refused rather than handed on.
 constexpr std::size_t MaxSysExLength = 1 << 16;
 
+// What a module on a port is given after a message of the reset file before the song begins.
+constexpr double ResetSettleSeconds = 0.05;
+
 void ShutdownInstance() {
     TheInstance().reset();
 }
@@ -45,6 +48,8 @@ FluidMciService::FluidMciService(std::string settingsKeyPath)
     Relay.SetDelivered([this] { ArmSleep(); });
     // Told on the sound server's thread; acted on on the UI thread.
     Sound.SetOutputLostHandler([this] { Lost.Post(); });
+    PortWatch.setInterval(500);
+    PortWatch.callOnTimeout([this] { WatchPort(); });
 }
 
 FluidMciService::~FluidMciService() {
@@ -92,12 +97,13 @@ MciError FluidMciService::StartEngine() {
     if (Sound.OutputLost())
         LoseOutput();
     if (Sound.Started())
-        return MCIERR_NONE;
+        return OpenPort();
     ErrorDetail.clear();
     Lost.Arm();
     if (!Sound.Asleep())
         Settings = ReadSettings();
-    return Sound.Start(*Settings, ErrorDetail);
+    const MciError started = Sound.Start(*Settings, ErrorDetail);
+    return started != MCIERR_NONE ? started : OpenPort();
 }
 
 std::unique_ptr<SequencerSettings> FluidMciService::ReadSettings() const {
@@ -159,6 +165,7 @@ void FluidMciService::ReleaseChangedOutput() {
     }
     OutputChanged = false;
     SleepTimer.stop();
+    LetPortGo();
     Sound.ReleaseOutput();
 }
 
@@ -178,6 +185,11 @@ void FluidMciService::SleepIfIdle() {
         for (const auto& entry : Songs) {
             if (entry.second->PendingSerial.load() != 0)
                 return;
+        }
+        // The port's last messages (a silencing) still on their way.
+        if (Port && Port->Waiting() > 0) {
+            SleepTimer.start(std::max(SleepDelay / 4, 1));
+            return;
         }
     }
     // A note's release or the reverb's tail still sounding is let fade first.
@@ -245,6 +257,9 @@ MciError FluidMciService::OpenUnchecked(const std::string& smf, MciDeviceId& dev
     // Read whole once here, never under RenderLock: a seek then costs a search.
     song->Chase = std::make_unique<Midi::Chase>(smf);
     song->Bytes = smf;
+    // Through a port the player's events go out as bytes (the song's own SysEx read here).
+    if (Port)
+        song->Events = std::make_unique<MidiOut::PlayerEvents>(smf);
     {
         const auto lock = Sound.LockRender();
         if (!Prepared && CleanStarts)
@@ -272,11 +287,18 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
     {
         const auto lock = Sound.LockRender();
         EndPendingPlay(*song, MCI_NOTIFY_SUPERSEDED);
-        Fluid().player_play(song->Player);
+        // Through a port, the song starts once what the port was sent before has left, and
+        // the module has settled after a reset (PortBlock).
+        if (Port)
+            song->StartWaiting = true;
+        else
+            Fluid().player_play(song->Player);
         SleepTimer.stop();
         song->Failure = MCIERR_FAILURE;
         song->PendingSerial.store(serial);
     }
+    if (Port)
+        PortWatch.start();
     // Heard at once, unless what waits to be heard is still the song before's last sound.
     if (Sound.QuietFrames() >= Sound.AheadFrames())
         Sound.DropAhead();
@@ -354,12 +376,17 @@ int FluidMciService::CurrentSyllable(MciDeviceId deviceId) const {
 }
 
 void FluidMciService::Silence(Song& song, bool fade) {
+    song.StartWaiting = false;
+    song.Stopped = true;
     // Every voice stops now, held and sustained ones too, not after its release. At a pause
     // the synthesiser renders them fading over a few milliseconds first (the player goes on
     // through the fade). A close does not: the next song's clean start, right after it, would
     // find the reverb fed by the fade, and FluidSynth's reset then leaves a trace of it; a
-    // sound server's stream fades what it holds all the same (FadeAhead).
-    if (!fade) {
+    // sound server's stream fades what it holds all the same (FadeAhead). A port is sent its
+    // note-offs at once: the synthesiser sounds nothing then, and a module fades by itself.
+    if (Port)
+        Port->AllOff();
+    if (!fade || Port) {
         Fluid().player_stop(song.Player);
         Fluid().synth_all_sounds_off(Sound.Synthesizer(), -1);
         return;
@@ -368,6 +395,10 @@ void FluidMciService::Silence(Song& song, bool fade) {
 }
 
 void FluidMciService::CleanStart() {
+    if (Port) {
+        Port->CleanStart();
+        return;
+    }
     fluid_synth_t* synth = Sound.Synthesizer();
     // The GS mode set (GS Reset) to our device, 16: FluidSynth's system reset keeps the bank
     // style that a GM or XG System On chose, and this message alone also brings back its
@@ -415,6 +446,10 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
         Prepared = true;
         return MCIERR_NONE;
     }
+    if (Port) {
+        Port->AllOff();
+        return MCIERR_NONE;
+    }
     const int channels = Fluid().synth_count_midi_channels(synth);
     for (int channel = 0; channel < channels; ++channel) {
         // Pedals up first, or the notes would go on sounding after their note-off.
@@ -435,9 +470,11 @@ MciError FluidMciService::SendMidiOutputSysEx(MidiOutHandle handle, const char* 
         static_cast<unsigned char>(message[length - 1]) != 0xF7)
         return MCIERR_FAILURE;
     const auto lock = Sound.LockRender();
-    // FluidSynth takes the bytes between F0 and F7; what it does not know it passes over.
-    Fluid().synth_sysex(Sound.Synthesizer(), message + 1, static_cast<int>(length - 2), nullptr,
-                        nullptr, nullptr, 0);
+    SendToCurrentOutput({reinterpret_cast<const unsigned char*>(message), length});
+    // A module takes its time over a reset (a GS Reset asks for 50 ms) before the song may
+    // begin.
+    if (Port)
+        Port->Settle(static_cast<int>(Sound.SampleRate() * ResetSettleSeconds));
     return MCIERR_NONE;
 }
 
@@ -465,8 +502,13 @@ int FluidMciService::OnTick(void* data, int tick) {
     song.PlayerTick.store(tick);
     song.LastTick.store(tick);
     song.Syllables.Reach(tick);
-    if (tick >= song.TotalTicks)
+    if (song.Events)
+        song.Events->Tick(tick);
+    if (tick >= song.TotalTicks && song.PendingSerial.load() != 0) {
         song.Service->EndPendingPlay(song, MCI_NOTIFY_SUCCESSFUL);
+        // After this tick's events, at the end of the block.
+        song.AllOffDue = song.Events != nullptr;
+    }
     return FLUID_OK;
 }
 
@@ -476,13 +518,17 @@ void FluidMciService::Rendered() {
     // play must have its notice.
     for (auto& entry : Songs) {
         Song& song = *entry.second;
-        if (song.PendingSerial.load() == 0 ||
+        // A song waiting to start through a port is stopped as its player sees it.
+        if (song.PendingSerial.load() == 0 || song.StartWaiting ||
             Fluid().player_get_status(song.Player) != FLUID_PLAYER_DONE)
             continue;
         const bool ended = song.LastTick.load() >= Fluid().player_get_total_ticks(song.Player) &&
                            song.LastTick.load() >= 0;
         EndPendingPlay(song, ended ? MCI_NOTIFY_SUCCESSFUL : MCI_NOTIFY_FAILURE);
+        song.AllOffDue = song.Events != nullptr;
     }
+    if (Port)
+        PortBlock();
 }
 
 void FluidMciService::Shutdown() {
@@ -496,7 +542,10 @@ void FluidMciService::Shutdown() {
         Songs.clear();
     }
     SleepTimer.stop();
+    PortWatch.stop();
     Sound.Shutdown();
+    // The audio thread is gone: nothing sends any more.
+    Port.reset();
     Settings.reset();
     OutputChanged = false;
     VolumeSet.reset();

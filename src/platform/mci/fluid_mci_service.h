@@ -12,12 +12,18 @@
 // ended (a pause, a close, a notice), a timer is set; when it runs out with nothing playing
 // and the output quiet, the audio driver is stopped, which leaves the CPU and the sound
 // device alone. The next open or play starts it again, on a synthesiser that kept its state.
+//
+// When the settings name a MIDI port, the songs play there (fluid_mci_service_port.cpp): the
+// player still times the song, clocked by the silent output, and hands its events to us
+// instead of to the synthesiser, which sounds nothing. Who calls the service never knows.
 #pragma once
 
 #include "midi/chase.h"
 #include "platform/mci/fluid_engine.h"
 #include "platform/mci/mci_service.h"
 #include "platform/mci/notice_relay.h"
+#include "platform/mci/player_events.h"
+#include "platform/mci/port_output.h"
 #include "platform/mci/sequencer_settings.h"
 #include "platform/mci/smf_check.h"
 #include "platform/mci/syllable_clock.h"
@@ -31,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +93,10 @@ public:
     double LastSeekHeld() const { return SeekHeld; }
     // The audio output is stopped for want of anything to play, the SoundFont still loaded.
     bool OutputAsleep() const { return Sound.Asleep(); }
+    // How the MIDI port the settings name is opened; the system's by default.
+    void SetPortOpener(MidiOut::PortOpener opener) { PortOpener = std::move(opener); }
+    // Messages waiting for the MIDI port; 0 without one.
+    std::size_t PortWaiting();
 
 private:
     struct Song {
@@ -110,6 +121,15 @@ private:
         std::atomic<int> PlayerTick{-1};
         bool HoldBack = false;
         double Rate = 1.0;
+        // While a MIDI port plays: the song's events as the port's bytes, and, under
+        // RenderLock, a play that waits for the port to be ready, and the silencing due at the
+        // song's end.
+        std::unique_ptr<MidiOut::PlayerEvents> Events;
+        bool StartWaiting = false;
+        bool AllOffDue = false;
+        // Not started, or stopped by us: what the player sends then is its own silencing
+        // as it stops, which the port has had from us already.
+        bool Stopped = true;
     };
 
     MciError StartEngine();
@@ -149,6 +169,23 @@ private:
     // The settings from the store, with the volume set since in place of the stored one.
     std::unique_ptr<SequencerSettings> ReadSettings() const;
 
+    // The MIDI port (fluid_mci_service_port.cpp).
+    // UI thread, the engine started: opens the port the settings name, if it is not open.
+    MciError OpenPort();
+    // Every message for whatever plays the songs goes through here, holding RenderLock: to
+    // the MIDI port's queue and its table of sounding notes, or to the synthesiser.
+    void SendToCurrentOutput(std::span<const unsigned char> message);
+    // UI thread, between songs: the settings chose another output. The port is closed, and
+    // with no port chosen the synthesiser plays again.
+    void LetPortGo();
+    // After each block, holding RenderLock: the port's share of the block, and the songs
+    // waiting to start.
+    void PortBlock();
+    // UI thread: the port went away. Every song playing stops with a failure notice naming
+    // it; the next play opens it again or says it is not there.
+    void LosePort();
+    void WatchPort();
+
     std::string KeyPath;
     FluidEngine Sound;
     NoticeRelay Relay;
@@ -178,4 +215,10 @@ private:
     UiWake PreparationDone{[this] { FinishPreparing(); }};
     // Armed before every start of the engine: the sound server's thread tells a loss by it.
     UiWake Lost{[this] { LoseOutput(); }};
+    // The MIDI port the songs play through while the settings name one.
+    std::unique_ptr<MidiOut::PortOutput> Port;
+    MidiOut::PortOpener PortOpener = MidiOut::OpenSystemPort;
+    // Looks, while a song plays through the port, whether the port is still there.
+    QTimer PortWatch;
+    UiWake PortLost{[this] { LosePort(); }};
 };

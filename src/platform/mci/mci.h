@@ -33,6 +33,9 @@ inline constexpr MciError MCIERR_FAILURE = MCIERR_BASE + 10;
 inline constexpr MciError MCIERR_BAD_SOUNDFONT = MCIERR_BASE + 11;
 // The sound server that the song played through went away while it played.
 inline constexpr MciError MCIERR_OUTPUT_LOST = MCIERR_BASE + 12;
+// The MIDI port the settings name cannot be opened, or went away while a song played; the
+// text says which and names the port.
+inline constexpr MciError MCIERR_MIDI_PORT = MCIERR_BASE + 13;
 
 // The longest error text, in bytes with its terminating NUL, that callers ask for.
 inline constexpr unsigned MciErrorTextLength = 255;

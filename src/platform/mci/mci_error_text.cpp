@@ -28,6 +28,8 @@ const char* TextOf(MciError error) {
         return MciTexts::NoAudioOutput;
     case MCIERR_OUTPUT_LOST:
         return MciTexts::OutputLost;
+    case MCIERR_MIDI_PORT:
+        return ""; // the port's own text, in the detail
     case MCIERR_UNKNOWN_DEVICE_TYPE:
         return MciTexts::UnknownDeviceType;
     case MCIERR_INVALID_DEVICE_ID:
@@ -44,7 +46,7 @@ const char* TextOf(MciError error) {
 bool WriteMciErrorText(MciError error, std::string_view detail, char* text, unsigned length) {
     const char* known = TextOf(error);
     std::string full = known ? known : MciTexts::UnknownError;
-    if (error == MCIERR_NO_SOUNDFONT || error == MCIERR_BAD_SOUNDFONT)
+    if (error == MCIERR_NO_SOUNDFONT || error == MCIERR_BAD_SOUNDFONT || error == MCIERR_MIDI_PORT)
         full.append(detail);
     if (text != nullptr && length > 0)
         Utf8::CopyCut(text, length, full);

@@ -3,7 +3,9 @@
 #include <RtMidi.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -170,6 +172,8 @@ bool RtMidiPort::Gone() {
         return false;
     if (Failed)
         return true;
+    if (Clock)
+        return JackGone();
     // The open client's own list is no witness under JACK: a client whose server died goes on
     // listing the ports it knew and taking messages for nobody. A client made for the look
     // asks the server as it is now.
@@ -190,6 +194,50 @@ bool RtMidiPort::Gone() {
     if (!listed)
         Failed = true;
     return !listed;
+}
+
+namespace {
+
+// Whether the server lists the port now. The library keeps every port it was once asked for
+// by name (jack_port_by_name answers it still after the port has gone), so the list is asked
+// afresh, by a pattern that matches the name and nothing else.
+bool JackListed(jack_client_t* client, const std::string& name) {
+    std::string pattern = "^";
+    for (const char c : name) {
+        if (std::strchr(".[]{}()\\*+?|^$", c) != nullptr)
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '$';
+    const char** ports = jack_get_ports(client, pattern.c_str(), nullptr, 0);
+    bool listed = false;
+    for (const char** port = ports; port != nullptr && *port != nullptr && !listed; ++port)
+        listed = name == *port;
+    jack_free(ports);
+    return listed;
+}
+
+} // namespace
+
+bool RtMidiPort::JackGone() {
+    // A new client for each look fails now and then while the last one is still leaving the
+    // server, so the port's clock client looks. Its view of the server is the server's shared
+    // memory, which stays behind when the server dies: the port may still be listed there,
+    // but the frame time of the cycle under way stands still, while the frame time now, which
+    // the library reckons from the clock, goes on. A running server begins a cycle every
+    // period; one whose last cycle began two seconds ago is gone. (A server without real-time
+    // priority on a machine loaded beyond its cores was seen to hold its cycles back for more
+    // than a tenth of a second; a song is not stopped for that.)
+    const std::uint32_t now = jack_frame_time(Clock);
+    const std::uint32_t cycle = jack_last_frame_time(Clock);
+    const std::uint32_t rate = jack_get_sample_rate(Clock);
+    const std::uint32_t period = jack_get_buffer_size(Clock);
+    const std::uint32_t limit = std::max(2 * rate, 4 * period);
+    bool gone = static_cast<std::int32_t>(now - cycle) > static_cast<std::int32_t>(limit) ||
+                !JackListed(Clock, Listed);
+    if (gone)
+        Failed = true;
+    return gone;
 }
 
 } // namespace MidiOut

@@ -4,6 +4,7 @@
 
 #include "platform/mci/midi_port.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,13 +49,17 @@ public:
 private:
     // The RtMidi client, made at first need; false when the MIDI system cannot be reached.
     bool Connect();
+    // Gone, for a JACK port: asked through the clock client.
+    bool JackGone();
 
     Backend Api;
     std::string ClientName;
     std::unique_ptr<RtMidiOut> Out;
-    std::string Name;    // the port as the user named it
-    std::string Listed;  // the port as the system lists it
-    bool Failed = false; // RtMidi reported an error since the port was opened
+    std::string Name;   // the port as the user named it
+    std::string Listed; // the port as the system lists it
+    // RtMidi reported an error since the port was opened; Gone sets it too, from the UI thread
+    // while the audio thread sends.
+    std::atomic<bool> Failed{false};
     bool Warned = false; // RtMidi said anything at all, warnings too
     bool Sending = false;
     std::size_t DroppedCount = 0;

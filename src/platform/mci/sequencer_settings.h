@@ -23,7 +23,9 @@ struct SequencerSettings {
     // The SoundFonts stacked, the first on top: a preset it lacks comes from the next.
     std::vector<std::string> SoundFonts;
     std::uint32_t Volume = DefaultVolume; // percent of the synthesiser's own gain
-    std::string MidiOut;                  // the MIDI port played through; empty: the synthesiser
+    // The MIDI port the songs play through (an ALSA sequencer or JACK port, by the name the
+    // system lists); empty for the built-in synthesiser.
+    std::string MidiOut;
 
     // The SoundFonts to load, the first on top: the list, or else the one older versions kept;
     // empty for the default.

@@ -49,6 +49,13 @@ protected:
             std::this_thread::sleep_for(2ms);
     }
 
+    static bool GoneWithin(MidiOut::RtMidiPort& port, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!port.Gone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return port.Gone();
+    }
+
     JackServer Server;
     std::unique_ptr<JackMidiRecorder> Recorder;
 };
@@ -79,7 +86,8 @@ TEST_F(JackPort, APortWhoseServerCameBackIsFoundAgain) {
     const std::string name = Recorder->PortName();
     Recorder.reset();
     Server.Stop();
-    EXPECT_TRUE(port.Gone());
+    // Told within two seconds or so of the server's last cycle.
+    EXPECT_TRUE(GoneWithin(port, 5s));
     EXPECT_EQ(port.Send(std::vector<unsigned char>{0x90, 60, 100}).Status,
               MidiOut::PortStatus::Gone);
     port.Close();
@@ -156,3 +164,29 @@ TEST(JackPortWithoutServer, OpeningAnswersThatTheSystemCannotBeReached) {
 }
 
 } // namespace
+
+TEST_F(JackPort, APortWhoseServerRunsIsNeverTakenForGoneAndOneWhoseClientLeftIs) {
+    MidiOut::RtMidiPort port(MidiOut::Backend::Jack, "Sonavert");
+    ASSERT_TRUE(port.Open(Recorder->PortName()).Ok());
+    // Asked again and again while messages go, as the service asks while a song plays.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(port.Send(std::vector<unsigned char>{0x90, 60, 100}).Ok());
+        EXPECT_FALSE(port.Gone()) << i;
+        std::this_thread::sleep_for(20ms);
+    }
+    // The module's client leaves; the server runs on.
+    Recorder.reset();
+    EXPECT_TRUE(GoneWithin(port, 5s));
+}
+
+TEST_F(JackPort, APortClosedAndOpenedAgainAtOnceOpens) {
+    // As between two settings, or after a port that went away came back.
+    for (int i = 0; i < 10; ++i) {
+        MidiOut::RtMidiPort port(MidiOut::Backend::Jack, "Sonavert");
+        const MidiOut::PortResult opened = port.Open(Recorder->PortName());
+        ASSERT_TRUE(opened.Ok()) << i << ": " << MidiOut::PortErrorText(opened);
+        ASSERT_TRUE(port.Send(std::vector<unsigned char>{0x90, 60, 100}).Ok());
+    }
+    WaitFor(10);
+    EXPECT_EQ(Recorder->Count(), 10u);
+}

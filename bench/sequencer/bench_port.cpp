@@ -1,0 +1,259 @@
+// bench_port: the sequencer service playing through a JACK MIDI port, on a JACK server of its
+// own (the dummy driver, 48 kHz, 64-frame cycles) with a recording client on the port.
+//   - timing: every event of a long band song at the port against its ideal time from the
+//     tempo map, the constant latency (the median error) taken away: median, p99 and max of
+//     what is left, and how many events arrived of how many sent;
+//   - cost: CPU s per audio s of the whole process playing a slice of the song through the
+//     port, against the built-in synthesiser playing the same slice to the silent output, in
+//     turns;
+//   - first note: Play to the first note's arrival at the port, the song opened just before
+//     (its clean start still on its way) and opened a while before.
+// build/bench/sequencer/bench_port [MINUTES] [TURNS] [SLICE_SECONDS]
+#include "platform/mci/fluid_mci_service.h"
+#include "platform/mci/port_clean_start.h"
+#include "platform/registry/registry_key.h"
+
+#include "midi/smf_walk.h"
+
+#include "bench_support.h"
+#include "jack_server.h"
+#include "notice_recorder.h"
+#include "null_output.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Folder;
+
+FluidMciService& Service() {
+    return FluidMciService::Instance();
+}
+
+void Settings(const std::string& driver, const std::string& port) {
+    RegistryKey key;
+    key.Open(SequencerSettingsKeyPath);
+    key.WriteText("AudioDriver", driver);
+    key.WriteText("AudioDevice", "");
+    key.WriteText("SoundFont", Bench::SoundFont);
+    key.WriteText("MidiOut", port);
+    key.Close();
+    Service().Shutdown();
+}
+
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The song's channel events: their ticks (the tempo is one throughout: 120 a minute).
+struct ChannelTicks : Midi::SmfVisitor {
+    std::vector<std::int64_t> Ticks;
+    Midi::Step OnEvent(const Midi::SmfEvent& event) {
+        if (event.IsChannel())
+            Ticks.push_back(event.Tick);
+        return Midi::Step::Go;
+    }
+};
+
+std::string WriteSong(const std::string& name, const std::string& bytes) {
+    const std::string path = Folder + "/" + name;
+    Bench::WriteFile(path, bytes);
+    return path;
+}
+
+void Timing(JackMidiRecorder& recorder, int minutes) {
+    const std::string bytes = Bench::BandSong(minutes * 60);
+    ChannelTicks song;
+    Midi::WalkSmf(bytes, song);
+    std::vector<double> ideal;
+    for (const std::int64_t tick : song.Ticks)
+        ideal.push_back(static_cast<double>(tick) * 500.0 / 480.0);
+    std::sort(ideal.begin(), ideal.end());
+    Settings("", recorder.PortName());
+    const std::size_t before = recorder.Count();
+    MciDeviceId id = 0;
+    const MciError opened = Service().Open("sequencer", WriteSong("timing.mid", bytes).c_str(), id);
+    if (opened != MCIERR_NONE) {
+        char text[MciErrorTextLength];
+        Service().GetErrorText(opened, text, sizeof text);
+        std::printf("timing: the song did not open: %s\n", text);
+        return;
+    }
+    Idle(500);
+    NoticeRecorder window;
+    Service().Play(id, &window);
+    const bool ended = window.WaitForNotices(1, (minutes * 60 + 30) * 1000);
+    const unsigned code = ended ? window.Notices[0].Code : 0;
+    Service().Close(id);
+    Idle(500);
+    const auto arrivals = recorder.Arrivals();
+    // The clean start came first, before the song; the silencing after it.
+    const std::size_t first = before + MidiOut::PortCleanStart().size();
+    // On two clocks: the server's frames (a dummy server without real-time priority falls
+    // behind the clock on a busy machine, and the frames drift), and the steady clock when the
+    // recorder saw each message's cycle (a late cycle shows, no drift).
+    std::vector<double> onFrames, onClock;
+    for (std::size_t i = 0; i < ideal.size() && first + i < arrivals.size(); ++i) {
+        const auto frames =
+            static_cast<std::int32_t>(arrivals[first + i].Frame - arrivals[first].Frame);
+        onFrames.push_back(1000.0 * frames / recorder.SampleRate() - ideal[i]);
+        onClock.push_back((arrivals[first + i].Seen - arrivals[first].Seen) * 1000.0 - ideal[i]);
+    }
+    if (code != MCI_NOTIFY_SUCCESSFUL || onFrames.empty()) {
+        std::printf("timing: the song did not play through (notice %u, %zu events arrived)\n", code,
+                    arrivals.size() - before);
+        return;
+    }
+    const std::size_t arrived = arrivals.size() - first;
+    std::printf("timing, %d-minute band song, %zu events: arrived %zu (with the silencing at its "
+                "end and at its close, 48 each)\n",
+                minutes, ideal.size(), arrived);
+    for (const auto& [name, errors] : {std::pair{"server's frames", onFrames},
+                                       std::pair{"steady clock at the cycle", onClock}}) {
+        const double latency = Bench::Median(errors);
+        std::vector<double> left;
+        for (const double error : errors)
+            left.push_back(std::fabs(error - latency));
+        std::printf("  on the %s: latency %.2f ms, error less it: median %.3f ms, p99 %.3f ms, "
+                    "max %.3f ms\n",
+                    name, latency, Bench::Median(left), Bench::Quantile(left, 0.99),
+                    *std::max_element(left.begin(), left.end()));
+    }
+    std::fflush(stdout);
+}
+
+// CPU s per audio s of the whole process playing slice seconds of the song.
+double Cost(const std::string& path, int slice) {
+    MciDeviceId id = 0;
+    Service().Open("sequencer", path.c_str(), id);
+    NoticeRecorder window;
+    Service().Play(id, &window);
+    Idle(1000);
+    const double cpu = Bench::ProcessCpu();
+    const double start = Bench::Now();
+    Idle(slice * 1000);
+    const double used = Bench::ProcessCpu() - cpu;
+    const double took = Bench::Now() - start;
+    Service().Close(id);
+    return used / took;
+}
+
+// CPU s per s of the whole process with nothing playing: the recording client's JACK thread
+// (the module's, not ours) runs every cycle all the same.
+double Baseline(int slice) {
+    Service().Shutdown();
+    Idle(500);
+    const double cpu = Bench::ProcessCpu();
+    const double start = Bench::Now();
+    Idle(slice * 1000);
+    return (Bench::ProcessCpu() - cpu) / (Bench::Now() - start);
+}
+
+void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
+    const std::string path = WriteSong("cost.mid", Bench::BandSong(minutes * 60));
+    std::vector<double> port, synth, ratio, idle;
+    for (int turn = 0; turn < turns; ++turn) {
+        const double b = Baseline(slice);
+        Settings("", recorder.PortName());
+        const double p = Cost(path, slice) - b;
+        Settings("none", "");
+        const double s = Cost(path, slice) - b;
+        idle.push_back(b);
+        port.push_back(p);
+        synth.push_back(s);
+        ratio.push_back(p / s);
+    }
+    std::printf("cost, CPU s per audio s less the idle process's (the recording client: %s), %d "
+                "turns of %d s: through the port %s, the built-in synthesiser to the silent "
+                "output %s, ratio %s\n",
+                Bench::Spread(idle, "%.4f").c_str(), turns, slice,
+                Bench::Spread(port, "%.4f").c_str(), Bench::Spread(synth, "%.4f").c_str(),
+                Bench::Spread(ratio, "%.3f").c_str());
+    std::fflush(stdout);
+}
+
+// Play to the first note-on at the port, in ms of the server's frames.
+double FirstNote(JackMidiRecorder& recorder, const std::string& path, bool openedBefore) {
+    MciDeviceId id = 0;
+    Service().Open("sequencer", path.c_str(), id);
+    if (openedBefore)
+        Idle(500);
+    const std::size_t before = recorder.Count();
+    const std::uint32_t played = recorder.Now();
+    NoticeRecorder window;
+    Service().Play(id, &window);
+    double ms = -1;
+    const double start = Bench::Now();
+    while (ms < 0 && Bench::Now() - start < 5) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const auto arrivals = recorder.Arrivals();
+        for (std::size_t i = before; i < arrivals.size() && ms < 0; ++i) {
+            const auto& bytes = arrivals[i].Bytes;
+            if (bytes.size() == 3 && (bytes[0] & 0xF0) == 0x90 && bytes[2] != 0)
+                ms = 1000.0 * static_cast<std::int32_t>(arrivals[i].Frame - played) /
+                     recorder.SampleRate();
+        }
+    }
+    Service().Close(id);
+    Idle(100);
+    return ms;
+}
+
+void FirstNotes(JackMidiRecorder& recorder, int turns) {
+    Settings("", recorder.PortName());
+    const std::string path = WriteSong("first.mid", Bench::BandSong(10));
+    std::vector<double> atOnce, before;
+    for (int turn = 0; turn < turns; ++turn) {
+        atOnce.push_back(FirstNote(recorder, path, false));
+        before.push_back(FirstNote(recorder, path, true));
+    }
+    std::printf("Play to the first note at the port, ms, %d turns: opened just before (its clean "
+                "start on its way) %s, opened half a second before %s\n",
+                turns, Bench::Spread(atOnce, "%.2f").c_str(),
+                Bench::Spread(before, "%.2f").c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int minutes = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int turns = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int slice = argc > 3 ? std::atoi(argv[3]) : 15;
+    Folder = Bench::SettleOnNullOutput();
+    std::signal(SIGPIPE, SIG_IGN);
+    JackServer server;
+    const std::string error = server.Start(48000, 64);
+    if (!error.empty()) {
+        std::fprintf(stderr, "no JACK server: %s\n", error.c_str());
+        return 1;
+    }
+    auto recorder = std::make_unique<JackMidiRecorder>("bench-module");
+    if (!recorder->Error().empty()) {
+        std::fprintf(stderr, "%s\n", recorder->Error().c_str());
+        return 1;
+    }
+    FirstNotes(*recorder, 4 * turns + 1);
+    Costs(*recorder, minutes, turns, slice);
+    Timing(*recorder, minutes);
+    Service().Shutdown();
+    recorder.reset();
+    server.Stop();
+    std::system(("rm -rf " + Folder).c_str());
+    return 0;
+}

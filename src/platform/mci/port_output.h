@@ -1,0 +1,66 @@
+// The MIDI port the songs play through, with what stands between the player and it: the paced
+// queue (a port's cycle takes only so much), the table of sounding notes (seen by every message
+// on its way, so that a stop leaves none hanging) and the settle time a module needs after a
+// reset before the song's first event. Everything but Open, Close and Gone is called holding
+// the engine's RenderLock: the player's events and the drain come on the audio thread, the
+// commands on the UI thread.
+#pragma once
+
+#include "platform/mci/midi_port.h"
+#include "platform/mci/pacing_queue.h"
+#include "platform/mci/sounding_notes.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace MidiOut {
+
+// Makes the port of that name and opens it: the ALSA sequencer's, or else JACK's. A port that
+// does not open comes back null, with the reason in result.
+using PortOpener =
+    std::function<std::unique_ptr<MidiPort>(const std::string& name, PortResult& result)>;
+std::unique_ptr<MidiPort> OpenSystemPort(const std::string& name, PortResult& result);
+
+class PortOutput {
+public:
+    explicit PortOutput(PortOpener opener = OpenSystemPort);
+
+    // Opens the port (nothing waits for it then, and nothing sounds there that we know of).
+    PortResult Open(const std::string& name);
+    void Close();
+    bool IsOpen() const { return Port != nullptr; }
+    const std::string& Name() const { return PortName; }
+    // Whether the open port went away; asks the system, so it is for the UI thread, now and
+    // then. Safe beside the audio thread's sending.
+    bool Gone();
+
+    // One message, or several in order, for the port.
+    void Send(std::span<const unsigned char> message);
+    void Send(const std::vector<std::vector<unsigned char>>& messages);
+    // Note-off for every sounding note, then pedal up, CC123 and CC120 on every channel.
+    void AllOff();
+    // The port's start between songs (see PortCleanStart).
+    void CleanStart();
+    // After a reset: the next song starts frames after the last message waiting has left.
+    void Settle(int frames);
+    // One block of the clock: sends what the queue lets out. An error other than Busy means
+    // the port went away.
+    PortResult Block(int frames);
+    // Nothing waits and the settle time is over: a song starts now.
+    bool Ready() const { return Queue.Waiting() == 0 && SettleLeft <= 0; }
+    std::size_t Waiting() const { return Queue.Waiting(); }
+
+private:
+    PortOpener Opener;
+    std::unique_ptr<MidiPort> Port;
+    std::string PortName;
+    PacingQueue Queue;
+    SoundingNotes Notes;
+    int SettleLeft = 0;
+};
+
+} // namespace MidiOut
