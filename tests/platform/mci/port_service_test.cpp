@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -308,6 +309,63 @@ TEST_F(PortService, APortThatIsNotThereIsSaidSoByNameAndNothingPlays) {
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     ASSERT_TRUE(window.WaitForNotices(1));
     EXPECT_EQ(window.Notices[0].Code, MCI_NOTIFY_SUCCESSFUL);
+    Service().Close(id);
+}
+
+// A move sends the port what the song set before the new place, after its clean start, and
+// then the song from there: none of the notes before it, nor its earlier controllers again.
+TEST_F(PortService, AMoveSendsThePortTheSongsStateThenTheSongFromThere) {
+    // At 120 a minute, 480 ticks a beat: a GS mode, a program, a pan and a held note at the
+    // start; the volume at one second, a new pan at 1.5 s; a new note at 3 s.
+    Smf::Track tempo;
+    tempo.Tempo(0, 500000).End(480 * 10);
+    Smf::Track song;
+    song.Event(0, ResetFiles::F0Event(ResetFiles::GsReset()));
+    song.Program(0, 0, 5).Control(0, 0, 10, 20).NoteOn(0, 0, 60);
+    song.Control(480 * 2, 0, 7, 80);
+    song.Control(480, 0, 10, 30);
+    song.NoteOff(480, 0, 60);
+    song.NoteOn(480 * 2, 0, 62).NoteOff(480, 0, 62).End(480 * 3);
+    const std::string smf = Smf::File({tempo, song});
+    NoticeRecorder window;
+    const MciDeviceId id = OpenSong("moved.mid", smf);
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    const std::size_t cleanStart = MidiOut::PortCleanStart().size();
+    ASSERT_TRUE(WaitUntil([&] { return Module.Count() >= cleanStart + 4; }));
+    ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+    ASSERT_TRUE(WaitUntilSent());
+    Module.Forget();
+
+    // Paused, moved to 2.5 s: the note at the start is held no more, and the state at 2.5 s
+    // comes after the clean start: the GS mode, the program, the volume and the later pan.
+    ASSERT_EQ(Service().Seek(id, 2'500'000), MCIERR_NONE);
+    ASSERT_TRUE(WaitUntilSent());
+    const Messages moved = Sent();
+    ASSERT_GT(moved.size(), QuietAllOff().size() + cleanStart);
+    EXPECT_EQ(Messages(moved.begin(), moved.begin() + static_cast<std::ptrdiff_t>(
+                                                          QuietAllOff().size() + cleanStart)),
+              Join({QuietAllOff(), MidiOut::PortCleanStart()}));
+    const Messages state(moved.begin() +
+                             static_cast<std::ptrdiff_t>(QuietAllOff().size() + cleanStart),
+                         moved.end());
+    const auto has = [&state](const Message& m) {
+        return std::find(state.begin(), state.end(), m) != state.end();
+    };
+    EXPECT_TRUE(has(Of(ResetFiles::GsReset()))) << ::testing::PrintToString(state);
+    EXPECT_TRUE(has({0xC0, 5}));
+    EXPECT_TRUE(has({0xB0, 7, 80}));
+    EXPECT_TRUE(has({0xB0, 10, 30}));
+    EXPECT_FALSE(has({0xB0, 10, 20})) << "the pan the song changed since";
+    EXPECT_TRUE(std::none_of(state.begin(), state.end(), [](const Message& m) {
+        return (m[0] & 0xF0) == 0x90;
+    })) << "no note of before the move";
+    // Played on from there: the note at 3 s, then the song's end; nothing of before it.
+    Module.Forget();
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(2));
+    EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
+    ASSERT_TRUE(WaitUntilSent());
+    EXPECT_EQ(Sent(), Join({{{0x90, 62, 100}, {0x80, 62, 0}}, QuietAllOff()}));
     Service().Close(id);
 }
 
