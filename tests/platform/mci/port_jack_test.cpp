@@ -1,6 +1,7 @@
 // The sequencer service playing through a JACK MIDI port, end to end: a JACK server of the
 // test's own (the dummy driver, 48 kHz, 64-frame cycles), the settings naming the MIDI input of
 // a recording client of the test's own, and the service opening it as it opens any port.
+#include "midi/chase.h"
 #include "platform/mci/port_clean_start.h"
 #include "platform/mci/rtmidi_port.h"
 #include "platform/mci/sounding_notes.h"
@@ -332,6 +333,43 @@ TEST_F(JackPortService, TheSecondSongFindsTheCleanStartAndTheResetFileBeforeItAn
     EXPECT_GE((handed[resetAt + 1] - handed[resetAt]) * 1000.0, 49.0)
         << "the module's settle time after the GS Reset";
     Service().Close(second);
+}
+
+// A song moved before it plays: the port receives the compact state at the new place after its
+// clean start, then the song from there, and nothing of before it.
+TEST_F(JackPortService, AMovedSongSendsTheCompactStateThenTheSongFromThere) {
+    // At 120 a minute: a GS mode, a program, a pan and a note at the start; the volume at one
+    // second, a new pan at 1.5 s, the note's end at 2 s; a new note at 3 s.
+    Smf::Track tempo;
+    tempo.Tempo(0, 500000).End(480 * 10);
+    Smf::Track song;
+    song.Event(0, ResetFiles::F0Event(ResetFiles::GsReset()));
+    song.Program(0, 0, 5).Control(0, 0, 10, 20).NoteOn(0, 0, 60);
+    song.Control(480 * 2, 0, 7, 80).Control(480, 0, 10, 30).NoteOff(480, 0, 60);
+    song.NoteOn(480 * 2, 0, 62).NoteOff(480, 0, 62).End(480 * 3);
+    const std::string smf = Smf::File({tempo, song});
+    const int target = 480 * 5; // 2.5 s
+    Messages state;
+    for (const std::string& message :
+         Midi::ChaseMessages(Midi::Chase(smf).At(target, Midi::ChaseTick::Through)))
+        state.push_back(Of(message));
+    ASSERT_FALSE(state.empty());
+
+    NoticeRecorder window;
+    const MciDeviceId id = OpenSong("moved.mid", smf);
+    ASSERT_EQ(Service().Seek(id, 2'500'000), MCIERR_NONE);
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(1, 30000));
+    EXPECT_EQ(window.Notices[0].Code, MCI_NOTIFY_SUCCESSFUL);
+    const Messages cleanStart = MidiOut::PortCleanStart();
+    const Messages allOff = MidiOut::SoundingNotes().AllOff();
+    Messages expected = cleanStart; // at the open
+    for (const Messages& part :
+         {allOff, cleanStart, state, Messages{{0x90, 62, 100}, {0x80, 62, 0}}, allOff})
+        expected.insert(expected.end(), part.begin(), part.end());
+    ASSERT_TRUE(WaitForArrivals(expected.size()));
+    EXPECT_EQ(Bytes(), expected);
+    Service().Close(id);
 }
 
 TEST_F(JackPortService, AServerKilledMidSongStopsItWithAMessageNamingThePort) {
