@@ -369,6 +369,38 @@ TEST_F(PortService, AMoveSendsThePortTheSongsStateThenTheSongFromThere) {
     Service().Close(id);
 }
 
+// The settings sheet choosing another output between songs: the port is let go, and the next
+// song plays through the synthesiser, which sounds again.
+TEST_F(PortService, ChoosingTheSynthesiserBetweenSongsLetsThePortGo) {
+    NoticeRecorder window;
+    MciDeviceId id = OpenSong("first.mid", Smf::Song(1, 1));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(1));
+    ASSERT_TRUE(WaitUntilSent());
+    ASSERT_EQ(Service().Close(id), MCIERR_NONE);
+    ASSERT_TRUE(Module.IsOpen());
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "none");
+
+    SequencerSettings synthesiser = SequencerSettings::Read(SequencerSettingsKeyPath);
+    synthesiser.MidiOut.clear();
+    synthesiser.AudioDriver = "alsa";
+    synthesiser.AudioDevice = "null";
+    // As the sheet does: handed to the service, then stored.
+    ASSERT_EQ(Service().ChangeSoundSource(synthesiser), MCIERR_NONE);
+    ASSERT_TRUE(synthesiser.Write(SequencerSettingsKeyPath));
+    EXPECT_FALSE(Module.IsOpen()) << "the port let go at once, nothing playing";
+    Module.Forget();
+    RenderMeter meter(Service().Engine());
+    id = OpenSong("second.mid", Smf::Song(1, 1));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    ASSERT_TRUE(window.WaitForNotices(2));
+    EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(Service().Engine().AudioDriverName(), "alsa");
+    EXPECT_GT(meter.Peak(0), 0.01f) << "the synthesiser sounded";
+    EXPECT_TRUE(Sent().empty()) << "nothing more for the port";
+    Service().Close(id);
+}
+
 // The silent output: the built-in synthesiser plays in real time, to nowhere.
 TEST_F(ServiceTest, TheSilentOutputPlaysTheSynthesiserInRealTime) {
     WriteSettings("none", "", "");
