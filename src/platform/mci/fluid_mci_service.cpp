@@ -474,7 +474,8 @@ MciError FluidMciService::SendMidiOutputSysEx(MidiOutHandle handle, const char* 
     // A module takes its time over a reset (a GS Reset asks for 50 ms) before the song may
     // begin.
     if (Port)
-        Port->Settle(static_cast<int>(Sound.SampleRate() * ResetSettleSeconds));
+        Port->Settle(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(ResetSettleSeconds)));
     return MCIERR_NONE;
 }
 

@@ -65,7 +65,8 @@ void PortOutput::Close() {
     Port.reset();
     Queue.Clear();
     Notes.Clear();
-    SettleLeft = 0;
+    SettleTime = {};
+    SettleStarted = false;
 }
 
 bool PortOutput::Gone() {
@@ -93,18 +94,30 @@ void PortOutput::CleanStart() {
     Send(PortCleanStart());
 }
 
-void PortOutput::Settle(int frames) {
-    SettleLeft = std::max(SettleLeft, frames);
+void PortOutput::Settle(std::chrono::steady_clock::duration time) {
+    SettleTime = std::max(SettleTime, time);
+    SettleStarted = false;
 }
 
-PortResult PortOutput::Block(int frames) {
+PortResult PortOutput::Block(int /*frames*/) {
     if (!Port)
         return {PortStatus::NotOpen, PortName};
+    if (Queue.Waiting() == 0)
+        return {PortStatus::Ok, PortName};
+    const PortResult sent = Queue.Drain(*Port);
+    if (Queue.Waiting() == 0 && SettleTime.count() > 0 && !SettleStarted) {
+        SettleFrom = std::chrono::steady_clock::now();
+        SettleStarted = true;
+    }
+    return sent;
+}
+
+bool PortOutput::Ready() const {
     if (Queue.Waiting() > 0)
-        return Queue.Drain(*Port);
-    if (SettleLeft > 0)
-        SettleLeft -= frames;
-    return {PortStatus::Ok, PortName};
+        return false;
+    if (SettleTime.count() <= 0)
+        return true;
+    return SettleStarted && std::chrono::steady_clock::now() - SettleFrom >= SettleTime;
 }
 
 } // namespace MidiOut

@@ -10,6 +10,7 @@
 #include "platform/mci/pacing_queue.h"
 #include "platform/mci/sounding_notes.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -45,13 +46,15 @@ public:
     void AllOff();
     // The port's start between songs (see PortCleanStart).
     void CleanStart();
-    // After a reset: the next song starts frames after the last message waiting has left.
-    void Settle(int frames);
+    // After a reset: the next song starts that long after the last message waiting has left,
+    // by the clock on the wall: the blocks that clock the port come in a burst after a late
+    // wake, and a module counts its time as we do.
+    void Settle(std::chrono::steady_clock::duration time);
     // One block of the clock: sends what the queue lets out. An error other than Busy means
     // the port went away.
     PortResult Block(int frames);
     // Nothing waits and the settle time is over: a song starts now.
-    bool Ready() const { return Queue.Waiting() == 0 && SettleLeft <= 0; }
+    bool Ready() const;
     std::size_t Waiting() const { return Queue.Waiting(); }
 
 private:
@@ -60,7 +63,9 @@ private:
     std::string PortName;
     PacingQueue Queue;
     SoundingNotes Notes;
-    int SettleLeft = 0;
+    std::chrono::steady_clock::duration SettleTime{};
+    std::chrono::steady_clock::time_point SettleFrom; // the last message left then
+    bool SettleStarted = false;
 };
 
 } // namespace MidiOut
