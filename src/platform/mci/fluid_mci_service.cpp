@@ -200,19 +200,23 @@ void FluidMciService::SleepIfIdle() {
     Sound.Sleep();
 }
 
+void FluidMciService::FailPendingPlays(MciError why) {
+    for (auto& entry : Songs) {
+        Song& song = *entry.second;
+        if (song.PendingSerial.load() == 0)
+            continue;
+        song.Failure = why;
+        EndPendingPlay(song, MCI_NOTIFY_FAILURE);
+        Silence(song);
+    }
+}
+
 void FluidMciService::LoseOutput() {
     if (!Sound.OutputLost())
         return;
     {
         const auto lock = Sound.LockRender();
-        for (auto& entry : Songs) {
-            Song& song = *entry.second;
-            if (song.PendingSerial.load() == 0)
-                continue;
-            song.Failure = MCIERR_OUTPUT_LOST;
-            EndPendingPlay(song, MCI_NOTIFY_FAILURE);
-            Silence(song);
-        }
+        FailPendingPlays(MCIERR_OUTPUT_LOST);
     }
     SleepTimer.stop();
     Sound.LoseOutput();

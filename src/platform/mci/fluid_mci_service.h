@@ -160,6 +160,9 @@ private:
     // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.
     void ArmSleep();
     void SleepIfIdle();
+    // Holding RenderLock: every song playing stops where it was with a failure notice, why
+    // being what PlayError then answers.
+    void FailPendingPlays(MciError why);
     // UI thread: the sound server went away. Every song playing stops where it was, with a
     // failure notice, and the output is let go; the next play opens it again.
     void LoseOutput();

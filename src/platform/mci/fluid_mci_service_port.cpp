@@ -127,14 +127,7 @@ void FluidMciService::LosePort() {
         return;
     {
         const auto lock = Sound.LockRender();
-        for (auto& entry : Songs) {
-            Song& song = *entry.second;
-            if (song.PendingSerial.load() == 0)
-                continue;
-            song.Failure = MCIERR_MIDI_PORT;
-            EndPendingPlay(song, MCI_NOTIFY_FAILURE);
-            Silence(song);
-        }
+        FailPendingPlays(MCIERR_MIDI_PORT);
         ErrorDetail = MidiOut::PortErrorText({MidiOut::PortStatus::Gone, Port->Name()});
         // What waits is for a port that is not there; the next play opens it afresh.
         Port->Close();

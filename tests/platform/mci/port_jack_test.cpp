@@ -8,6 +8,7 @@
 #include "res/midi_port_texts.h"
 
 #include "jack_server.h"
+#include "moved_song.h"
 #include "reset_files.h"
 #include "service_fixture.h"
 
@@ -338,16 +339,7 @@ TEST_F(JackPortService, TheSecondSongFindsTheCleanStartAndTheResetFileBeforeItAn
 // A song moved before it plays: the port receives the compact state at the new place after its
 // clean start, then the song from there, and nothing of before it.
 TEST_F(JackPortService, AMovedSongSendsTheCompactStateThenTheSongFromThere) {
-    // At 120 a minute: a GS mode, a program, a pan and a note at the start; the volume at one
-    // second, a new pan at 1.5 s, the note's end at 2 s; a new note at 3 s.
-    Smf::Track tempo;
-    tempo.Tempo(0, 500000).End(480 * 10);
-    Smf::Track song;
-    song.Event(0, ResetFiles::F0Event(ResetFiles::GsReset()));
-    song.Program(0, 0, 5).Control(0, 0, 10, 20).NoteOn(0, 0, 60);
-    song.Control(480 * 2, 0, 7, 80).Control(480, 0, 10, 30).NoteOff(480, 0, 60);
-    song.NoteOn(480 * 2, 0, 62).NoteOff(480, 0, 62).End(480 * 3);
-    const std::string smf = Smf::File({tempo, song});
+    const std::string smf = MovedSong();
     const int target = 480 * 5; // 2.5 s
     Messages state;
     for (const std::string& message :

@@ -6,6 +6,7 @@
 #include "platform/mci/sounding_notes.h"
 #include "res/midi_port_texts.h"
 
+#include "moved_song.h"
 #include "recording_midi_port.h"
 #include "reset_files.h"
 #include "service_fixture.h"
@@ -315,18 +316,7 @@ TEST_F(PortService, APortThatIsNotThereIsSaidSoByNameAndNothingPlays) {
 // A move sends the port what the song set before the new place, after its clean start, and
 // then the song from there: none of the notes before it, nor its earlier controllers again.
 TEST_F(PortService, AMoveSendsThePortTheSongsStateThenTheSongFromThere) {
-    // At 120 a minute, 480 ticks a beat: a GS mode, a program, a pan and a held note at the
-    // start; the volume at one second, a new pan at 1.5 s; a new note at 3 s.
-    Smf::Track tempo;
-    tempo.Tempo(0, 500000).End(480 * 10);
-    Smf::Track song;
-    song.Event(0, ResetFiles::F0Event(ResetFiles::GsReset()));
-    song.Program(0, 0, 5).Control(0, 0, 10, 20).NoteOn(0, 0, 60);
-    song.Control(480 * 2, 0, 7, 80);
-    song.Control(480, 0, 10, 30);
-    song.NoteOff(480, 0, 60);
-    song.NoteOn(480 * 2, 0, 62).NoteOff(480, 0, 62).End(480 * 3);
-    const std::string smf = Smf::File({tempo, song});
+    const std::string smf = MovedSong();
     NoticeRecorder window;
     const MciDeviceId id = OpenSong("moved.mid", smf);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
