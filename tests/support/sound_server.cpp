@@ -147,7 +147,8 @@ bool SoundServer::StartPipeWire() {
     const std::string conf = Home + "/config/pipewire/pipewire.conf.d";
     std::filesystem::create_directories(conf);
     WriteBytes(conf + "/rate.conf",
-               "context.properties = { default.clock.rate = " + std::to_string(Rate) + " }\n");
+               "context.properties = { default.clock.rate = " + std::to_string(Rate) +
+                   " default.clock.quantum = 2048 default.clock.min-quantum = 2048 }\n");
     const std::vector<std::string> env = ServerEnvironment(Home, "unix:path=" + busSocket);
     const auto spawn = [&](const char* program, const std::string& log) {
         std::vector<std::string> args = env;

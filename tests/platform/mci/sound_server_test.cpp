@@ -180,16 +180,17 @@ TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSon
     return;
 #endif
 
-    // Aligned on the first sound, then half a second at a time to the frame by the best
+    // Aligned on the first sound, then a tenth of a second at a time to the frame by the best
     // correlation near it: a busy machine may leave the server a gap (an underrun), which
-    // shifts the rest.
+    // shifts the rest and breaks the piece it falls in; pieces this short leave most of them
+    // whole (gaps of 256-1,500 frames came every second or so at 14 busy loops on 15 cores).
     const std::size_t heardStart = FirstSound(heard);
     const std::size_t offlineStart = FirstSound(offline);
     ASSERT_LT(heardStart, heard.size());
     const std::size_t count = std::min(heard.size() - heardStart, offline.size() - offlineStart);
     ASSERT_GT(count, static_cast<std::size_t>(3 * SampleRate)) << "the whole song was heard";
     long lag = static_cast<long>(heardStart) - static_cast<long>(offlineStart);
-    const std::size_t piece = SampleRate / 2;
+    const std::size_t piece = SampleRate / 10;
     std::vector<double> pieces;
     for (std::size_t from = offlineStart; from + piece <= offlineStart + count; from += piece) {
         double energy = 0;
@@ -209,7 +210,7 @@ TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSon
         lag = bestLag;
         pieces.push_back(best);
     }
-    ASSERT_GE(pieces.size(), 6u);
+    ASSERT_GE(pieces.size(), 30u);
     // The median piece: one that a busy machine broke (an underrun) does not decide.
     std::sort(pieces.begin(), pieces.end());
     const double best = pieces[pieces.size() / 2];
