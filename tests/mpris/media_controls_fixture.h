@@ -16,6 +16,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QThread>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -126,6 +127,15 @@ protected:
                 values.push_back(change.Values.value(QLatin1String(name)));
         }
         return values;
+    }
+
+    // Waits until the last change told of name is value: the signal comes through the bus
+    // daemon, which a busy machine may hold back longer than one Settle.
+    bool ToldAtLast(const char* name, double value) {
+        return WaitFor([&] {
+            const std::vector<QVariant> told = Told(name);
+            return !told.empty() && std::fabs(told.back().toDouble() - value) < 1e-9;
+        });
     }
 
     PrivateBus Bus;

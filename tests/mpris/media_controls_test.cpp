@@ -290,8 +290,7 @@ TEST_F(MediaControlsTest, VolumeIsTheSynthesisersAndFollowsTheSettingsSlider) {
         EXPECT_EQ(Set(PlayerInterface, "Volume", c.Asked).type(), QDBusMessage::ReplyMessage);
         EXPECT_EQ(Service.CurrentVolume, c.Percent);
         EXPECT_DOUBLE_EQ(Get(PlayerInterface, "Volume").toDouble(), c.Read);
-        ASSERT_FALSE(Told("Volume").empty());
-        EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), c.Read);
+        EXPECT_TRUE(ToldAtLast("Volume", c.Read));
     }
     EXPECT_EQ(Set(PlayerInterface, "Volume", QStringLiteral("loud")).type(),
               QDBusMessage::ErrorMessage);
@@ -307,14 +306,14 @@ TEST_F(MediaControlsTest, VolumeIsTheSynthesisersAndFollowsTheSettingsSlider) {
         ASSERT_NE(slider, nullptr);
         slider->setValue(120);
         EXPECT_DOUBLE_EQ(Get(PlayerInterface, "Volume").toDouble(), 1.2);
-        ASSERT_EQ(Told("Volume").size(), before + 1);
-        EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 1.2);
+        EXPECT_TRUE(ToldAtLast("Volume", 1.2));
+        EXPECT_EQ(Told("Volume").size(), before + 1);
         sheet->reject();
     });
     Press(TSonavertDlgClient::IdSetting);
     EXPECT_DOUBLE_EQ(Get(PlayerInterface, "Volume").toDouble(), 0.0);
-    ASSERT_EQ(Told("Volume").size(), before + 2);
-    EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 0.0);
+    EXPECT_TRUE(ToldAtLast("Volume", 0.0));
+    EXPECT_EQ(Told("Volume").size(), before + 2);
 
     // A Set while the sheet is open moves the slider, and the sheet's Cancel keeps it.
     QTimer::singleShot(0, [&] {
@@ -330,7 +329,7 @@ TEST_F(MediaControlsTest, VolumeIsTheSynthesisersAndFollowsTheSettingsSlider) {
     });
     Press(TSonavertDlgClient::IdSetting);
     EXPECT_EQ(Service.CurrentVolume, 70u);
-    EXPECT_DOUBLE_EQ(Told("Volume").back().toDouble(), 0.7);
+    EXPECT_TRUE(ToldAtLast("Volume", 0.7));
 }
 
 TEST_F(MediaControlsTest, GetAllAnswersEveryProperty) {
