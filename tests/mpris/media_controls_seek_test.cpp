@@ -64,7 +64,10 @@ TEST_F(MediaControlsSeekTest, SeekAndSetPositionMoveTheSongAndTellWhere) {
                                                      {QVariant::fromValue(c.Amount)});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_EQ(Moves(), c.Moves);
-        // Told where the song is now, as the sequencer counts it.
+        // Told where the song is now, as the sequencer counts it. The signal goes out after
+        // the call's answer, and the bus daemon may pass it on a while later.
+        if (!c.Moves.empty())
+            WaitFor([this] { return !Recorder.Seeks.empty(); });
         EXPECT_EQ(Recorder.Seeks,
                   c.Moves.empty() ? std::vector<qlonglong>{} : std::vector<qlonglong>{30'000'000});
         Recorder.Seeks.clear();
