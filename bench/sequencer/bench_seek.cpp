@@ -3,8 +3,10 @@
 // in turns (A B A B), on ALSA's null device (rendering flat out):
 //   the call        the Seek call, and the part of it spent holding the render lock;
 //   first sound     from the call to the first rendered block with sound at the new place, in
-//                   wall time (the null device renders flat out, so the song's own wait for
-//                   its next note costs next to nothing here);
+//                   wall time, for a seek onto a beat, where the band strikes: the seek's own
+//                   time; and for a seek between two notes, whose first sound also waits for
+//                   the song's next note (the null device renders flat out, so a note 60 ms
+//                   of song away comes a few milliseconds later);
 //   the play        the peer: Play on the song just opened at its start (whose player reads
 //                   the song in its first block), the same times.
 // Prints the median, quartiles and range, p99, and the median of the turns' ratios.
@@ -89,45 +91,50 @@ void Print(const char* name, const std::vector<double>& values, const char* form
                 Bench::Quantile(values, 0.99));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::string folder = Bench::SettleOnNullOutput();
-    QCoreApplication app(argc, argv);
-    const std::string path = folder + "/dense.mid";
-    Bench::WriteFile(path, Bench::DenseSong(Seconds));
+// The whole measure on one song.
+void Measure(const std::string& path, const char* kind) {
     NoticeRecorder window;
-    std::printf("seek on a %d-minute dense song (%lld bytes), %s, 44100 Hz, %u cores, %d turns\n",
-                Seconds / 60, static_cast<long long>(Bench::FileSize(path)), Bench::SoundFont,
+    std::printf("seek on a %d-minute %s song (%lld bytes), %s, 44100 Hz, %u cores, %d turns\n",
+                Seconds / 60, kind, static_cast<long long>(Bench::FileSize(path)), Bench::SoundFont,
                 std::thread::hardware_concurrency(), Turns);
     const double openStart = Now();
     MciDeviceId id = Open(path);
     std::printf("  the open (check, words, chase): %.1f ms\n", (Now() - openStart) * 1000);
     FirstSound first;
     Service().Play(id, &window);
-    std::vector<double> call, held, seekFirst, playCall, playFirst, ratio;
+    std::vector<double> call, held, seekFirst, betweenFirst, playCall, playFirst, ratio;
     MciSongTimes times;
     Service().GetTimes(id, times);
-    for (int turn = 0; turn < Turns; ++turn) {
-        // About the middle, never twice at one point.
-        const std::int64_t target = times.Length / 2 + (turn % 17) * 1'234'567 - 10'000'000;
+    // The band strikes on every beat (half a second); the middle, rounded down to a beat.
+    constexpr std::int64_t Beat = 500'000;
+    const std::int64_t middle = times.Length / 2 / Beat * Beat;
+    // Seeks there and returns the wall time from the call to the first sound.
+    const auto seek = [&](std::int64_t target, bool record) {
         window.Linger(5);
-        double start = Now();
+        const double start = Now();
         Service().Seek(id, target);
         const double seekCall = Now() - start;
         first.Arm();
-        double at = first.Wait();
-        call.push_back(seekCall * 1000);
-        held.push_back(Service().LastSeekHeld() * 1000);
-        seekFirst.push_back((at - start) * 1000);
+        const double at = first.Wait();
+        if (record) {
+            call.push_back(seekCall * 1000);
+            held.push_back(Service().LastSeekHeld() * 1000);
+        }
+        return (at - start) * 1000;
+    };
+    for (int turn = 0; turn < Turns; ++turn) {
+        // About the middle, never twice at one point, back and on by turns.
+        const std::int64_t onBeat = middle + (turn % 17) * 3 * Beat - 24 * Beat;
+        seekFirst.push_back(seek(onBeat, true));
+        betweenFirst.push_back(seek(onBeat + 1'234'567 + (turn % 5) * 12'345, false));
         // The peer: the same song from its start.
         Service().Close(id);
         id = Open(path);
-        start = Now();
+        const double start = Now();
         Service().Play(id, &window);
         playCall.push_back((Now() - start) * 1000);
         first.Arm();
-        at = first.Wait();
+        const double at = first.Wait();
         playFirst.push_back((at - start) * 1000);
         ratio.push_back(seekFirst.back() / playFirst.back());
     }
@@ -136,11 +143,26 @@ int main(int argc, char** argv) {
     Print("Seek call", call, "%.4f");
     Print("holding the render lock", held, "%.4f");
     Print("to the first sound (wall)", seekFirst, "%.4f");
+    std::printf(" a seek between two notes, ms (the song's own wait for its next note in it):\n");
+    Print("to the first sound (wall)", betweenFirst, "%.4f");
     std::printf(" the play from the start (peer), ms:\n");
     Print("Play call", playCall, "%.4f");
     Print("to the first sound (wall)", playFirst, "%.4f");
     std::printf(" seek / play, first sound (wall), per turn: %s\n",
                 Bench::Spread(ratio, "%.3f").c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = Bench::SettleOnNullOutput();
+    QCoreApplication app(argc, argv);
+    // The band alone is a busy arrangement of its kind (about 40 events a second); the dense
+    // song has ten times its events, all of which FluidSynth's player walks at each seek.
+    Bench::WriteFile(folder + "/dense.mid", Bench::DenseSong(Seconds));
+    Bench::WriteFile(folder + "/band.mid", Bench::BandSong(Seconds));
+    Measure(folder + "/dense.mid", "dense");
+    Measure(folder + "/band.mid", "band");
     Service().Shutdown();
     std::system(("rm -rf " + folder).c_str());
     return 0;

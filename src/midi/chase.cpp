@@ -26,14 +26,18 @@ public:
             Track = event.Track;
             Packet.clear(); // a packet never goes on into another track
             Runs.push_back(Events.size());
+            NoteRuns.push_back(Notes.size());
         }
         if (event.IsChannel()) {
             const unsigned kind = event.Status & 0xF0u;
             const auto first = static_cast<unsigned char>(event.Data[0]);
-            if (kind < 0xB0 || (kind == 0xB0 && !KeptController(first)))
-                return Step::Go;
             const unsigned second =
                 event.Data.size() > 1 ? static_cast<unsigned char>(event.Data[1]) : 0u;
+            if (kind == 0x80 || kind == 0x90)
+                Notes.push_back(
+                    {event.Tick, {event.Status, first, static_cast<unsigned char>(second)}});
+            if (kind < 0xB0 || (kind == 0xB0 && !KeptController(first)))
+                return Step::Go;
             Events.push_back({event.Tick, first | (second << 8), event.Status});
         } else if (event.IsMeta()) {
             if (event.Type == MetaType::Tempo && event.Data.size() == 3) {
@@ -58,9 +62,11 @@ public:
     }
 
     std::vector<Chase::Event> Events;
+    std::vector<Chase::Note> Notes;
     std::vector<std::string> SysEx;
-    // Where each track's events begin: each run is in tick order already.
+    // Where each track's events and notes begin: each run is in tick order already.
     std::vector<std::size_t> Runs;
+    std::vector<std::size_t> NoteRuns;
 
 private:
     void Close(std::int64_t tick) {
@@ -76,6 +82,28 @@ private:
     unsigned Track = 0;
     std::string Packet;
 };
+
+// Puts the runs of items (each run a track's, in tick order) in the order the player sends
+// them: by tick, and at the same tick by track. The runs are merged two by two, the earlier
+// track's items first at the same tick.
+template <typename Item> void MergeTracks(std::vector<Item>& items, std::vector<std::size_t> runs) {
+    runs.push_back(items.size());
+    const auto byTick = [](const Item& a, const Item& b) { return a.Tick < b.Tick; };
+    while (runs.size() > 2) {
+        std::vector<std::size_t> merged;
+        for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+            merged.push_back(runs[i]);
+            if (i + 2 < runs.size()) {
+                const auto at = [&](std::size_t k) {
+                    return items.begin() + static_cast<std::ptrdiff_t>(runs[k]);
+                };
+                std::inplace_merge(at(i), at(i + 1), at(i + 2), byTick);
+            }
+        }
+        merged.push_back(items.size());
+        runs = std::move(merged);
+    }
+}
 
 unsigned Byte(const std::string& m, std::size_t at) {
     return at < m.size() ? static_cast<unsigned char>(m[at]) : 0x100u;
@@ -161,26 +189,9 @@ Chase::Chase(std::string_view smf, std::size_t checkpointEvery)
     Collector collector;
     Walk_ = WalkSmf(smf, collector);
     Events_ = std::move(collector.Events);
-    // The order the player sends them in: by tick, and at the same tick by track. Each track
-    // is in tick order, so the tracks are merged two by two, the earlier track's events first
-    // at the same tick.
-    std::vector<std::size_t> runs = std::move(collector.Runs);
-    runs.push_back(Events_.size());
-    const auto byTick = [](const Event& a, const Event& b) { return a.Tick < b.Tick; };
-    while (runs.size() > 2) {
-        std::vector<std::size_t> merged;
-        for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
-            merged.push_back(runs[i]);
-            if (i + 2 < runs.size()) {
-                const auto at = [&](std::size_t k) {
-                    return Events_.begin() + static_cast<std::ptrdiff_t>(runs[k]);
-                };
-                std::inplace_merge(at(i), at(i + 1), at(i + 2), byTick);
-            }
-        }
-        merged.push_back(Events_.size());
-        runs = std::move(merged);
-    }
+    MergeTracks(Events_, std::move(collector.Runs));
+    Notes_ = std::move(collector.Notes);
+    MergeTracks(Notes_, std::move(collector.NoteRuns));
     // The messages in the order they are applied, each with its key as a number.
     std::unordered_map<std::string, std::uint32_t> keys;
     for (Event& event : Events_) {
@@ -293,6 +304,13 @@ ChaseState Chase::At(std::int64_t tick, ChaseTick at) const {
     }
     std::reverse(out.SysEx.begin(), out.SysEx.end());
     return out;
+}
+
+std::span<const Chase::Note> Chase::NotesAt(std::int64_t tick) const {
+    const auto [first, last] =
+        std::equal_range(Notes_.begin(), Notes_.end(), Note{tick, {}},
+                         [](const Note& a, const Note& b) { return a.Tick < b.Tick; });
+    return {first, last};
 }
 
 std::uint32_t Chase::TempoAt(std::int64_t tick) const {

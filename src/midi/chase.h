@@ -38,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,16 @@ public:
     // The events that leave state behind.
     std::size_t Events() const { return Events_.size(); }
 
+    // A note on or off as the song holds it (a note on of velocity 0 included).
+    struct Note {
+        std::int64_t Tick = 0;
+        std::array<unsigned char, 3> Bytes{};
+        bool operator==(const Note&) const = default;
+    };
+    // The notes at exactly the tick, in the order a player sends them: the notes that a seek
+    // to the tick strikes (and ends) there.
+    std::span<const Note> NotesAt(std::int64_t tick) const;
+
     // The events as the chase keeps them, in the order they are applied.
     struct Event {
         std::int64_t Tick = 0;
@@ -136,6 +147,7 @@ private:
     };
 
     std::vector<Event> Events_;
+    std::vector<Note> Notes_;
     std::vector<Message> Messages_;
     std::vector<Snapshot> Checkpoints_; // after 0, every, 2 every... events
     std::vector<std::pair<std::int64_t, std::uint32_t>> Tempi_;

@@ -265,6 +265,30 @@ TEST(Chase, RunningStatusAndTracksInPlayOrder) {
     EXPECT_EQ(Chase(Smf::File({a, b})).At(6).Channels[1].Controls[7], 2);
 }
 
+// The notes at a tick, which a seek there strikes: in the order the player sends them (the
+// earlier track first, each track's as it holds them, running status read), a note on of
+// velocity 0 and the note offs among them, and none of another tick or of another kind.
+TEST(Chase, TheNotesAtATickInPlayOrder) {
+    Smf::Track first;
+    first.NoteOn(0, 0, 60).Control(0, 0, 7, 90).NoteOn(480, 0, 64).Event(0, Smf::Bytes({67, 80}));
+    first.NoteOff(0, 0, 60).Event(0, Smf::Bytes({0xA0, 64, 30})).End(240);
+    Smf::Track second;
+    second.NoteOn(480, 9, 36, 0).NoteOn(0, 9, 42).NoteOff(1, 9, 42).End();
+    const Chase chase(Smf::File({second, first}));
+    const auto notes = [&](std::int64_t tick) {
+        std::vector<std::string> out;
+        for (const Chase::Note& note : chase.NotesAt(tick))
+            out.push_back(Hex(std::string(note.Bytes.begin(), note.Bytes.end())));
+        return out;
+    };
+    using Notes = std::vector<std::string>;
+    EXPECT_EQ(notes(0), Notes{"90 3C 64"});
+    EXPECT_EQ(notes(480), (Notes{"99 24 00", "99 2A 64", "90 40 64", "90 43 50", "80 3C 00"}));
+    EXPECT_EQ(notes(481), Notes{"89 2A 00"});
+    for (std::int64_t tick : {-1, 1, 479, 482, 720, 100000})
+        EXPECT_TRUE(notes(tick).empty()) << tick;
+}
+
 // The tempo at a tick, a change just before it and one at it.
 TEST(Chase, TempoAroundTheTarget) {
     Smf::Track track;

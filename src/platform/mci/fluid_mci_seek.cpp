@@ -5,10 +5,10 @@
 // the value a later event gave it, and a ramp is sent message by message. So the service sets
 // the state itself (the clean start, then the song's state at the target as the chase gives it,
 // one message per value) and holds the player's replay back: while the player carries out the
-// seek, only the notes it sends pass, and those are the target tick's own (it drops the earlier
-// ones). The target tick's other events are in the chased state (ChaseTick::Through), since
-// they are held back with the replay; the player's tempo it keeps itself, as it walks the
-// events to the target.
+// seek, nothing it sends passes, and once it is there the service strikes the target tick's
+// own notes (the player drops the earlier ones, and sends those). The target tick's other
+// events are in the chased state (ChaseTick::Through), since they are held back with the
+// replay; the player's tempo it keeps itself, as it walks the events to the target.
 #include "platform/mci/fluid_mci_service.h"
 
 #include "platform/mci/fluid_library.h"
@@ -17,14 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-
-namespace {
-
-// The first byte of a note message, less its channel.
-constexpr int NoteOff = 0x80;
-constexpr int NoteOn = 0x90;
-
-} // namespace
 
 bool FluidMciService::MakePlayer(Song& song) {
     song.Player = Fluid().new_player(Sound.Synthesizer());
@@ -47,11 +39,6 @@ bool FluidMciService::MakePlayer(Song& song) {
 int FluidMciService::OnEvent(void* data, fluid_midi_event_t* event) {
     // Audio thread, inside the render of a block, holding RenderLock.
     Song& song = *static_cast<Song*>(data);
-    if (song.HoldBack) {
-        const int type = Fluid().midi_event_get_type(event);
-        if (type != NoteOn && type != NoteOff)
-            return FLUID_OK;
-    }
     // Through a port, as its bytes; not once we stopped the player: what it sends then is its
     // own silencing, which the port has had from us already.
     if (song.Events && song.Service->Port) {
@@ -60,6 +47,30 @@ int FluidMciService::OnEvent(void* data, fluid_midi_event_t* event) {
         return FLUID_OK;
     }
     return Fluid().synth_handle_midi_event(song.Service->Sound.Synthesizer(), event);
+}
+
+void FluidMciService::HoldReplay(Song& song, int strikeTick) {
+    // The player hands every event before the target on as it walks there (the notes
+    // excepted): on a long song, hundreds of thousands in the block that carries the seek
+    // out. They are dropped by a callback that looks at none of them, and the notes the
+    // player would strike at the target are struck from the chase's list once it is there.
+    song.HoldBack = true;
+    song.HoldTick = strikeTick;
+    Fluid().player_set_playback_callback(
+        song.Player, [](void*, fluid_midi_event_t*) { return static_cast<int>(FLUID_OK); },
+        nullptr);
+}
+
+void FluidMciService::EndHold(Song& song) {
+    // Audio thread, inside the render of a block, holding RenderLock.
+    if (!song.HoldBack)
+        return;
+    song.HoldBack = false;
+    Fluid().player_set_playback_callback(song.Player, &FluidMciService::OnEvent, &song);
+    if (song.HoldTick < 0 || !song.Chase || (song.Events && Port && song.Stopped))
+        return;
+    for (const Midi::Chase::Note& note : song.Chase->NotesAt(song.HoldTick))
+        SendToCurrentOutput(note.Bytes);
 }
 
 MciError FluidMciService::Seek(MciDeviceId deviceId, std::int64_t position) {
@@ -89,7 +100,9 @@ MciError FluidMciService::Seek(MciDeviceId deviceId, std::int64_t position) {
             Port->AllOff();
         CleanStart();
         ApplyMessages(messages);
-        MovePlayer(*song, tick);
+        // The notes at the tick are struck where the move lands on their very time; moved
+        // into the tick, they were struck before the target and are sounding there.
+        MovePlayer(*song, tick, song->Tempo.Microseconds(tick) >= std::llround(songTime));
         // The song's own SysEx up to the tick is in the state sent; the player's next is after.
         if (song->Events)
             song->Events->MoveTo(tick);
@@ -109,7 +122,8 @@ void FluidMciService::SeekToEnd(Song& song) {
         EndPendingPlay(song, MCI_NOTIFY_SUCCESSFUL);
         Silence(song);
         // A later play starts at the end, and so ends at once with its own notice.
-        song.HoldBack = song.TotalTicks != song.PlayerTick.load();
+        if (song.TotalTicks != song.PlayerTick.load())
+            HoldReplay(song, -1);
         Fluid().player_seek(song.Player, song.TotalTicks);
         song.LastTick.store(song.TotalTicks);
         song.Syllables.Seek(song.TotalTicks);
@@ -124,10 +138,11 @@ void FluidMciService::ApplyMessages(const std::vector<std::string>& messages) {
             {reinterpret_cast<const unsigned char*>(message.data()), message.size()});
 }
 
-void FluidMciService::MovePlayer(Song& song, int tick) {
+void FluidMciService::MovePlayer(Song& song, int tick, bool strike) {
     // At the tick it last called back at, the player has sent every event up to it and its
     // own seek replays nothing; nor would it call back to end a hold.
-    song.HoldBack = tick != song.PlayerTick.load();
+    if (tick != song.PlayerTick.load())
+        HoldReplay(song, strike ? tick : -1);
     if (Fluid().player_seek(song.Player, tick) == FLUID_OK)
         return;
     const bool playing = Fluid().player_get_status(song.Player) == FLUID_PLAYER_PLAYING;
@@ -149,7 +164,7 @@ void FluidMciService::MovePlayer(Song& song, int tick) {
         return;
     }
     Fluid().delete_player(old);
-    song.HoldBack = true;
+    HoldReplay(song, strike ? tick : -1);
     Fluid().player_seek(song.Player, tick);
     if (playing)
         Fluid().player_play(song.Player);

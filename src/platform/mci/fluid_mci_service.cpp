@@ -503,7 +503,7 @@ int FluidMciService::OnTick(void* data, int tick) {
     Song& song = *static_cast<Song*>(data);
     // Called after the player has carried out a seek, in the same call: what it sends from
     // now on is the song playing on.
-    song.HoldBack = false;
+    song.Service->EndHold(song);
     song.PlayerTick.store(tick);
     song.LastTick.store(tick);
     song.Syllables.Reach(tick);

@@ -115,11 +115,13 @@ private:
         // For the seek: the song's state at any tick, made at open; the bytes, for a player
         // made anew; the tick of the player's own last tick callback (it calls back only when
         // its tick changes); while a seek is carried out, the player's replay of the events
-        // before the target is held back (holding RenderLock); the tempo multiplier.
+        // before the target is held back, and the tick whose notes are then struck, or -1
+        // (holding RenderLock); the tempo multiplier.
         std::unique_ptr<Midi::Chase> Chase;
         std::string Bytes;
         std::atomic<int> PlayerTick{-1};
         bool HoldBack = false;
+        int HoldTick = 0;
         double Rate = 1.0;
         // While a MIDI port plays: the song's events as the port's bytes, and, under
         // RenderLock, a play that waits for the port to be ready, and the silencing due at the
@@ -145,15 +147,21 @@ private:
     void CleanStart();
     void Rendered() override;
     static int OnTick(void* data, int tick);
-    // Audio thread: every event the player sends, on to the synthesiser unless held back.
+    // Audio thread: every event the player sends, on to the synthesiser or the port.
     static int OnEvent(void* data, fluid_midi_event_t* event);
+    // Holding RenderLock: the player's replay of what comes before its target is held back
+    // while it carries out its seek (every event it sends is dropped), and ended once it has
+    // (OnTick), with the notes at strikeTick struck then (none for -1).
+    void HoldReplay(Song& song, int strikeTick);
+    void EndHold(Song& song);
     // Makes the song's player, with our callbacks and the song's tempo multiplier; holding
     // RenderLock. False when FluidSynth cannot.
     bool MakePlayer(Song& song);
     // The seek's steps, holding RenderLock: the song's state sent as messages, and the player
-    // moved to tick with its own replay of what comes before held back.
+    // moved to tick with its own replay of what comes before held back; with strike, the
+    // notes at the tick are struck once it is there.
     void ApplyMessages(const std::vector<std::string>& messages);
-    void MovePlayer(Song& song, int tick);
+    void MovePlayer(Song& song, int tick, bool strike);
     void SeekToEnd(Song& song);
     // At open: the song's words, and the clock the tick callback moves on through them.
     static void ReadWords(Song& song, const std::string& smf);

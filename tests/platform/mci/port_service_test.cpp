@@ -359,6 +359,34 @@ TEST_F(PortService, AMoveSendsThePortTheSongsStateThenTheSongFromThere) {
     Service().Close(id);
 }
 
+// A move onto the very time of a note strikes it at the port; a move into it, a millisecond
+// later, does not: it was struck before the new place (and the module was silenced since), so
+// only its end comes.
+TEST_F(PortService, AMoveOntoANotesTimeStrikesItAndOneIntoItDoesNot) {
+    struct Case {
+        std::int64_t To;
+        Messages Then;
+    } cases[] = {{3'000'000, {{0x90, 62, 100}, {0x80, 62, 0}}}, {3'001'000, {{0x80, 62, 0}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.To);
+        NoticeRecorder window;
+        const MciDeviceId id = OpenSong("moved.mid", MovedSong());
+        ASSERT_EQ(Service().Seek(id, c.To), MCIERR_NONE);
+        ASSERT_TRUE(WaitUntilSent());
+        Module.Forget();
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        ASSERT_TRUE(window.WaitForNotices(1));
+        EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
+        ASSERT_TRUE(WaitUntilSent());
+        const Messages sent = Sent();
+        ASSERT_GE(sent.size(), QuietAllOff().size());
+        EXPECT_EQ(
+            Messages(sent.begin(), sent.end() - static_cast<std::ptrdiff_t>(QuietAllOff().size())),
+            c.Then);
+        Service().Close(id);
+    }
+}
+
 // The settings sheet choosing another output between songs: the port is let go, and the next
 // song plays through the synthesiser, which sounds again.
 TEST_F(PortService, ChoosingTheSynthesiserBetweenSongsLetsThePortGo) {
