@@ -57,6 +57,28 @@ protected:
     // command on its own time).
     static bool Eventually(const std::function<bool()>& done) { return PollUntil(done, 20000, 50); }
 
+    // The program started on the list "Ballads" of two long songs, First and Second, not
+    // playing them until asked; once it tells it is stopped.
+    void LaunchOnBallads() {
+        PlayListData list;
+        list.SetTitle("Ballads");
+        list.Add(LongSong("First").c_str());
+        list.Add(LongSong("Second").c_str());
+        const std::string path = Dir.File("ballads.mdd");
+        std::strcpy(list.FileName, path.c_str());
+        ASSERT_TRUE(list.Save());
+        QSettings(ConfigFile, QSettings::IniFormat).setValue("AutoStart", 0);
+        Launch(First, {QString::fromStdString(path)});
+        EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
+    }
+
+    // Ended as the desktop ends it, the program ends cleanly.
+    void EndsCleanly() {
+        Signal(First, SIGTERM);
+        EXPECT_TRUE(First.waitForFinished(20000));
+        EXPECT_EQ(First.exitCode(), 0);
+    }
+
     // Asks until the answer is expected; the last answer.
     QString Until(const QStringList& args, const QString& expected) {
         QString answer;
@@ -72,17 +94,7 @@ protected:
 };
 
 TEST_F(PlayerctlTest, PlaysPausesSkipsAndTellsTheSong) {
-    PlayListData list;
-    list.SetTitle("Ballads");
-    list.Add(LongSong("First").c_str());
-    list.Add(LongSong("Second").c_str());
-    const std::string path = Dir.File("ballads.mdd");
-    std::strcpy(list.FileName, path.c_str());
-    ASSERT_TRUE(list.Save());
-    QSettings(ConfigFile, QSettings::IniFormat).setValue("AutoStart", 0);
-
-    Launch(First, {QString::fromStdString(path)});
-    EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
+    ASSERT_NO_FATAL_FAILURE(LaunchOnBallads());
     Playerctl({"play"});
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
     EXPECT_EQ(Playerctl({"metadata", "xesam:title"}), QStringLiteral("First"))
@@ -107,24 +119,12 @@ TEST_F(PlayerctlTest, PlaysPausesSkipsAndTellsTheSong) {
     Playerctl({"stop"});
     EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
 
-    Signal(First, SIGTERM);
-    EXPECT_TRUE(First.waitForFinished(20000));
-    EXPECT_EQ(First.exitCode(), 0);
+    EndsCleanly();
 }
 
 TEST_F(PlayerctlTest, MovesTheSongToAPointOrByAnOffsetAndPastItsEndToTheNext) {
-    PlayListData list;
-    list.SetTitle("Ballads");
-    list.Add(LongSong("First").c_str());
-    list.Add(LongSong("Second").c_str());
-    const std::string path = Dir.File("ballads.mdd");
-    std::strcpy(list.FileName, path.c_str());
-    ASSERT_TRUE(list.Save());
-    QSettings(ConfigFile, QSettings::IniFormat).setValue("AutoStart", 0);
+    ASSERT_NO_FATAL_FAILURE(LaunchOnBallads());
     const auto position = [this] { return Playerctl({"position"}).toDouble(); };
-
-    Launch(First, {QString::fromStdString(path)});
-    EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
     Playerctl({"play"});
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
     // To a point: the song's 30th second, and it plays on from there.
@@ -157,9 +157,7 @@ TEST_F(PlayerctlTest, MovesTheSongToAPointOrByAnOffsetAndPastItsEndToTheNext) {
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
     EXPECT_LT(position(), 10.0);
 
-    Signal(First, SIGTERM);
-    EXPECT_TRUE(First.waitForFinished(20000));
-    EXPECT_EQ(First.exitCode(), 0);
+    EndsCleanly();
 }
 
 } // namespace
