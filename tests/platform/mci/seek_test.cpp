@@ -89,12 +89,17 @@ protected:
         return start;
     }
 
+    enum class Effects { On, Off };
+
     // Opens song into id and plays it from its start, recorded, until frames of it are
-    // rendered; the audio thread is then held between two blocks.
+    // rendered (none: the player has not had a block yet); the audio thread is then held
+    // between two blocks. With the effects off, reverb and chorus are off from its first block.
     testing::AssertionResult PlayedFor(SampleRecorder& recorder, NoticeRecorder& window,
                                        const std::string& song, std::int64_t frames,
-                                       MciDeviceId& id) {
+                                       MciDeviceId& id, Effects effects = Effects::On) {
         id = OpenSong("song.mid", song);
+        if (effects == Effects::Off)
+            TurnOffEffects();
         if (recorder.Hold() < 0)
             return testing::AssertionFailure() << "the audio thread was never held";
         if (const MciError error = Service().Play(id, &window); error != MCIERR_NONE)
@@ -195,13 +200,9 @@ TEST_F(SeekTest, ANoteSoundingAtTheTargetIsNotStruckAgainButOneStruckThereIs) {
         SCOPED_TRACE(std::to_string(c.To) + (c.Started ? "" : " before the first block"));
         SampleRecorder recorder(Service().Engine());
         NoticeRecorder window;
-        const MciDeviceId id = OpenSong("long.mid", song);
-        TurnOffEffects();
-        ASSERT_GE(recorder.Hold(), 0);
-        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-        if (c.Started) {
-            ASSERT_TRUE(recorder.Advance(SampleRate / 2));
-        }
+        MciDeviceId id = 0;
+        ASSERT_TRUE(
+            PlayedFor(recorder, window, song, c.Started ? SampleRate / 2 : 0, id, Effects::Off));
         ASSERT_EQ(Service().Seek(id, c.To), MCIERR_NONE);
         const std::int64_t at = recorder.Hold();
         ASSERT_TRUE(recorder.Advance(SampleRate / 2));
@@ -234,11 +235,10 @@ TEST_F(SeekTest, TheStateIsSetInTheSongsOrderNotReplayedTrackByTrack) {
         SCOPED_TRACE(playedFirst);
         SampleRecorder recorder(Service().Engine());
         NoticeRecorder window;
-        const MciDeviceId id = OpenSong("two.mid", song);
-        TurnOffEffects();
-        ASSERT_GE(recorder.Hold(), 0);
-        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-        ASSERT_TRUE(recorder.Advance(static_cast<std::int64_t>(playedFirst * SampleRate) + 256));
+        MciDeviceId id = 0;
+        ASSERT_TRUE(PlayedFor(recorder, window, song,
+                              static_cast<std::int64_t>(playedFirst * SampleRate) + 256, id,
+                              Effects::Off));
         ASSERT_EQ(Service().Seek(id, 1'600'000), MCIERR_NONE);
         const std::int64_t at = recorder.Hold();
         ASSERT_TRUE(recorder.Advance(SampleRate));
