@@ -103,12 +103,9 @@ void ChaseInTurns(benchmark::State& state) {
     state.counters["replay_median_ms"] = Bench::Median(replay);
     std::printf("events kept %zu, song %zu bytes, %zu turns\n", chase.Events(),
                 Shared().Bytes.size(), ours.size());
-    std::printf("chase at the middle, ms: %s, p99 %.4f\n", Bench::Spread(ours, "%.4f").c_str(),
-                Bench::Quantile(ours, 0.99));
-    std::printf("plain walk to the middle, ms: %s, p99 %.3f\n", Bench::Spread(plain).c_str(),
-                Bench::Quantile(plain, 0.99));
-    std::printf("replay from the start, ms: %s, p99 %.3f\n", Bench::Spread(replay).c_str(),
-                Bench::Quantile(replay, 0.99));
+    std::printf("chase at the middle, ms: %s\n", Bench::SpreadP99(ours, "%.4f").c_str());
+    std::printf("plain walk to the middle, ms: %s\n", Bench::SpreadP99(plain).c_str());
+    std::printf("replay from the start, ms: %s\n", Bench::SpreadP99(replay).c_str());
     std::printf("chase / plain walk: %s\n", Bench::Spread(toPlain, "%.5f").c_str());
     std::printf("chase / replay: %s\n", Bench::Spread(toReplay, "%.5f").c_str());
 }
@@ -128,8 +125,8 @@ void ChaseAcrossTheSong(benchmark::State& state) {
         }
     }
     state.counters["chase_p99_ms"] = Bench::Quantile(times, 0.99);
-    std::printf("chase at %zu ticks over the song, ms: %s, p99 %.4f\n", times.size(),
-                Bench::Spread(times, "%.4f").c_str(), Bench::Quantile(times, 0.99));
+    std::printf("chase at %zu ticks over the song, ms: %s\n", times.size(),
+                Bench::SpreadP99(times, "%.4f").c_str());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // fragment (10 ms) and the null sink's latency, on both sides.
 //
 //   bench_monitor [TURNS]
+#include "bench_service.h"
 #include "bench_support.h"
 #include "null_output.h"
 #include "sound_server.h"
@@ -32,9 +33,7 @@ namespace {
 
 constexpr float Audible = 1e-3f;
 
-FluidMciService& Service() {
-    return FluidMciService::Instance();
-}
+using Bench::Service;
 
 // The recorder's clock: (time, frames written) every two milliseconds while the bench waits.
 SoundServer* Recorder = nullptr;
@@ -66,11 +65,7 @@ std::int64_t FrameAt(double t) {
 }
 
 MciDeviceId Open(const std::string& path) {
-    MciDeviceId id = 0;
-    if (Service().Open("sequencer", path.c_str(), id) != MCIERR_NONE) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        std::exit(1);
-    }
+    const MciDeviceId id = Bench::Open(path);
     fluid_synth_reverb_on(Service().Engine().Synthesizer(), -1, 0);
     fluid_synth_chorus_on(Service().Engine().Synthesizer(), -1, 0);
     return id;

@@ -9,12 +9,11 @@
 //   - first note: Play to the first note's arrival at the port, the song opened just before
 //     (its clean start still on its way) and opened a while before.
 // build/bench/sequencer/bench_port [MINUTES] [TURNS] [SLICE_SECONDS]
-#include "platform/mci/fluid_mci_service.h"
 #include "platform/mci/port_clean_start.h"
-#include "platform/registry/registry_key.h"
 
 #include "midi/smf_walk.h"
 
+#include "bench_service.h"
 #include "bench_support.h"
 #include "jack_server.h"
 #include "notice_recorder.h"
@@ -22,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -38,25 +36,12 @@ namespace {
 
 std::string Folder;
 
-FluidMciService& Service() {
-    return FluidMciService::Instance();
-}
+using Bench::Idle;
+using Bench::Service;
 
+// The built-in synthesiser on driver, or the port the songs play through.
 void Settings(const std::string& driver, const std::string& port) {
-    RegistryKey key;
-    key.Open(SequencerSettingsKeyPath);
-    key.WriteText("AudioDriver", driver);
-    key.WriteText("AudioDevice", "");
-    key.WriteText("SoundFont", Bench::SoundFont);
-    key.WriteText("MidiOut", port);
-    key.Close();
-    Service().Shutdown();
-}
-
-void Idle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    Bench::Settings(driver, "", port);
 }
 
 // The song's channel events: their ticks (the tempo is one throughout: 120 a minute).

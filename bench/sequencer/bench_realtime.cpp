@@ -18,18 +18,15 @@
 //
 //   bench_realtime [TURNS] [SLICE_SECONDS]
 //   bench_realtime --lengths [TURNS] [SLICE_SECONDS]
+#include "bench_service.h"
 #include "bench_support.h"
 #include "null_output.h"
 #include "sound_server.h"
-
-#include "platform/mci/fluid_mci_service.h"
-#include "platform/registry/registry_key.h"
 
 #include "notice_recorder.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -43,25 +40,9 @@ namespace {
 
 std::string Folder;
 
-FluidMciService& Service() {
-    return FluidMciService::Instance();
-}
-
-void Settings(const std::string& driver, const std::string& device) {
-    RegistryKey key;
-    key.Open(SequencerSettingsKeyPath);
-    key.WriteText("AudioDriver", driver);
-    key.WriteText("AudioDevice", device);
-    key.WriteText("SoundFont", Bench::SoundFont);
-    key.Close();
-    Service().Shutdown();
-}
-
-void Idle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using Bench::Idle;
+using Bench::Service;
+using Bench::Settings;
 
 // Ours: the whole process's CPU per second while the song plays, its open done before.
 double OurCost(const std::string& song, int slice) {

@@ -6,6 +6,7 @@
 //   reset file     reading a reset file of a few messages (raw SysEx and SMF) against a
 //                  plain read of the same bytes.
 // Prints medians, the spread (lowest and highest quarter) and the differences of the medians.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "null_output.h"
 #include "reset_files.h"
@@ -28,12 +29,10 @@ namespace {
 
 using Bench::Median;
 using Bench::Now;
+using Bench::Open;
+using Bench::Service;
 
 std::string Folder;
-
-FluidMciService& Service() {
-    return FluidMciService::Instance();
-}
 
 // The value a quarter of the way in, and three quarters.
 std::pair<double, double> Quartiles(std::vector<double> values) {
@@ -47,15 +46,6 @@ void Print(const char* name, const std::vector<double>& values) {
     const auto [low, high] = Quartiles(values);
     std::printf("  %-34s median %.4f ms   quartiles %.4f .. %.4f ms\n", name, Median(values), low,
                 high);
-}
-
-MciDeviceId Open(const std::string& path) {
-    MciDeviceId id = 0;
-    if (Service().Open("sequencer", path.c_str(), id) != MCIERR_NONE) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        std::exit(1);
-    }
-    return id;
 }
 
 // One song change as the player does it: the song playing is closed, with the reset on the

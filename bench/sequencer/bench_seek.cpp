@@ -10,10 +10,9 @@
 //   the play        the peer: Play on the song just opened at its start (whose player reads
 //                   the song in its first block), the same times.
 // Prints the median, quartiles and range, p99, and the median of the turns' ratios.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "null_output.h"
-
-#include "platform/mci/fluid_mci_service.h"
 
 #include "notice_recorder.h"
 
@@ -28,10 +27,8 @@
 namespace {
 
 using Bench::Now;
-
-FluidMciService& Service() {
-    return FluidMciService::Instance();
-}
+using Bench::Open;
+using Bench::Service;
 
 constexpr int Seconds = 30 * 60;
 constexpr int Turns = 201;
@@ -77,18 +74,8 @@ private:
     std::atomic<double> At{0};
 };
 
-MciDeviceId Open(const std::string& path) {
-    MciDeviceId id = 0;
-    if (Service().Open("sequencer", path.c_str(), id) != MCIERR_NONE) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        std::exit(1);
-    }
-    return id;
-}
-
 void Print(const char* name, const std::vector<double>& values, const char* format = "%.3f") {
-    std::printf("  %-40s %s, p99 %.3f\n", name, Bench::Spread(values, format).c_str(),
-                Bench::Quantile(values, 0.99));
+    std::printf("  %-40s %s\n", name, Bench::SpreadP99(values, format).c_str());
 }
 
 // The whole measure on one song.

@@ -9,6 +9,7 @@
 //                     and the real-time file output, against the same process in the seconds
 //                     before the output slept.
 // Prints medians with quartiles and extremes.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "fluid_end_state.h"
 #include "null_output.h"
@@ -32,12 +33,10 @@ namespace {
 
 using Bench::Median;
 using Bench::Now;
+using Bench::Open;
+using Bench::Service;
 
 std::string Folder;
-
-FluidMciService& Service() {
-    return FluidMciService::Instance();
-}
 
 // Counts rendered frames; paced, it holds the audio thread to real time like a sound card.
 class FrameClock {
@@ -82,15 +81,6 @@ protected:
         return NoticeRecorder::event(event);
     }
 };
-
-MciDeviceId Open(const std::string& path) {
-    MciDeviceId id = 0;
-    if (Service().Open("sequencer", path.c_str(), id) != MCIERR_NONE) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        std::exit(1);
-    }
-    return id;
-}
 
 // Ours, on the null device: the whole process's CPU while the song plays.
 double OurCost(const std::string& song) {

@@ -54,6 +54,13 @@ inline std::string Spread(std::vector<double> values, const char* format = "%.3f
            "-" + one(values.back()) + ")";
 }
 
+// The Spread of values and their p99 beside it, each number in format.
+inline std::string SpreadP99(const std::vector<double>& values, const char* format = "%.3f") {
+    char p99[32];
+    std::snprintf(p99, sizeof p99, format, Quantile(values, 0.99));
+    return Spread(values, format) + ", p99 " + p99;
+}
+
 inline double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

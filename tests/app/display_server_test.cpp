@@ -2,6 +2,7 @@
 // Wayland compositor with and without an X server beside it. Each server is started by the
 // test in the test's own runtime folder. Not in the ThreadSanitizer build: there the player
 // would run Qt's X11, Wayland and D-Bus threads, which ThreadSanitizer cannot see into.
+#include "wait_until.h"
 #include "window_place_fixture.h"
 
 #include <QFile>
@@ -68,14 +69,14 @@ public:
     }
 
 private:
+    // Until path is there, or the server has ended without making it.
     bool WaitFor(const QString& path) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(path) && timer.elapsed() < 20000) {
-            if (Process.state() == QProcess::NotRunning && !Process.waitForStarted(0))
-                return false;
-            QThread::msleep(20);
-        }
+        PollUntil(
+            [&] {
+                return QFile::exists(path) ||
+                       (Process.state() == QProcess::NotRunning && !Process.waitForStarted(0));
+            },
+            20000, 20);
         return QFile::exists(path);
     }
 

@@ -7,6 +7,7 @@
 #include "platform/window/single_instance.h"
 #include "smf_builder.h"
 #include "songs/play_list_data.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,10 +62,8 @@ protected:
     // The first player can be found by a second start once it listens on its socket.
     void WaitUntilRunning() {
         SingleInstance probe(QString::fromLatin1(TSDIDecFrame::ClassName));
-        QElapsedTimer timer;
-        timer.start();
-        while (!probe.AnyRunning() && First.state() == QProcess::Running && timer.elapsed() < 20000)
-            QThread::msleep(20);
+        PollUntil([&] { return probe.AnyRunning() || First.state() != QProcess::Running; }, 20000,
+                  20);
         ASSERT_EQ(First.state(), QProcess::Running);
         ASSERT_TRUE(probe.AnyRunning());
     }

@@ -2,10 +2,9 @@
 // stand in the way of the next, and many starts at once end with one player.
 #include "app/t_sdi_dec_frame.h"
 #include "platform/window/single_instance.h"
+#include "wait_until.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -42,11 +41,8 @@ protected:
 
     // Waits until process can be found by a second start.
     void WaitUntilListening(QProcess& process) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!Probe.AnyRunning() && process.state() == QProcess::Running &&
-               timer.elapsed() < 20000)
-            QThread::msleep(20);
+        PollUntil([&] { return Probe.AnyRunning() || process.state() != QProcess::Running; }, 20000,
+                  20);
         ASSERT_EQ(process.state(), QProcess::Running);
         ASSERT_TRUE(Probe.AnyRunning());
     }
@@ -81,19 +77,17 @@ TEST_F(Starts, TwentyAtOnceEndWithOnePlayer) {
     for (int i = 0; i < Count; ++i)
         Launch();
     // All but one end; the one left is the player the others found.
-    QElapsedTimer timer;
-    timer.start();
     int running = Count;
-    while (timer.elapsed() < 60000) {
-        running = 0;
-        for (auto& process : Players) {
-            process->waitForFinished(0);
-            running += process->state() != QProcess::NotRunning;
-        }
-        if (running <= 1)
-            break;
-        QThread::msleep(20);
-    }
+    PollUntil(
+        [&] {
+            running = 0;
+            for (auto& process : Players) {
+                process->waitForFinished(0);
+                running += process->state() != QProcess::NotRunning;
+            }
+            return running <= 1;
+        },
+        60000, 20);
     ASSERT_EQ(running, 1);
     for (auto& process : Players) {
         if (process->state() == QProcess::NotRunning) {

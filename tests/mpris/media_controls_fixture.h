@@ -6,6 +6,7 @@
 #include "player_fixture.h"
 #include "private_bus.h"
 #include "signal_recorder.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -14,8 +15,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QElapsedTimer>
-#include <QThread>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -59,13 +58,7 @@ protected:
 
     // Waits (without limiting how long the machine takes, within reason) until done is true.
     static bool WaitFor(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(1);
-        }
-        return done();
+        return WaitUntil(done, 20000, {.SliceMs = 20, .RestMs = 1});
     }
 
     // A method call from the desktop; the answer, with the commands it gives carried out.

@@ -2,6 +2,7 @@
 // keys and panels do, on real FluidSynth through its real-time file output.
 #include "../app/program_fixture.h"
 #include "private_bus.h"
+#include "wait_until.h"
 
 #include <QSettings>
 #include <functional>
@@ -52,23 +53,39 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    static bool WaitUntil(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 20000)
-            QThread::msleep(50);
-        return done();
+    // Whether done() comes to hold within a while, asked every 50 ms (the player works the
+    // command on its own time).
+    static bool Eventually(const std::function<bool()>& done) { return PollUntil(done, 20000, 50); }
+
+    // The program started on the list "Ballads" of two long songs, First and Second, not
+    // playing them until asked; once it tells it is stopped.
+    void LaunchOnBallads() {
+        PlayListData list;
+        list.SetTitle("Ballads");
+        list.Add(LongSong("First").c_str());
+        list.Add(LongSong("Second").c_str());
+        const std::string path = Dir.File("ballads.mdd");
+        std::strcpy(list.FileName, path.c_str());
+        ASSERT_TRUE(list.Save());
+        QSettings(ConfigFile, QSettings::IniFormat).setValue("AutoStart", 0);
+        Launch(First, {QString::fromStdString(path)});
+        EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
     }
 
-    // Asks until the answer is expected (the player works the command on its own time).
+    // Ended as the desktop ends it, the program ends cleanly.
+    void EndsCleanly() {
+        Signal(First, SIGTERM);
+        EXPECT_TRUE(First.waitForFinished(20000));
+        EXPECT_EQ(First.exitCode(), 0);
+    }
+
+    // Asks until the answer is expected; the last answer.
     QString Until(const QStringList& args, const QString& expected) {
-        QElapsedTimer timer;
-        timer.start();
-        QString answer = Playerctl(args);
-        while (answer != expected && timer.elapsed() < 20000) {
-            QThread::msleep(50);
+        QString answer;
+        Eventually([&] {
             answer = Playerctl(args);
-        }
+            return answer == expected;
+        });
         return answer;
     }
 
@@ -77,17 +94,7 @@ protected:
 };
 
 TEST_F(PlayerctlTest, PlaysPausesSkipsAndTellsTheSong) {
-    PlayListData list;
-    list.SetTitle("Ballads");
-    list.Add(LongSong("First").c_str());
-    list.Add(LongSong("Second").c_str());
-    const std::string path = Dir.File("ballads.mdd");
-    std::strcpy(list.FileName, path.c_str());
-    ASSERT_TRUE(list.Save());
-    QSettings(ConfigFile, QSettings::IniFormat).setValue("AutoStart", 0);
-
-    Launch(First, {QString::fromStdString(path)});
-    EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
+    ASSERT_NO_FATAL_FAILURE(LaunchOnBallads());
     Playerctl({"play"});
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
     EXPECT_EQ(Playerctl({"metadata", "xesam:title"}), QStringLiteral("First"))
@@ -99,7 +106,7 @@ TEST_F(PlayerctlTest, PlaysPausesSkipsAndTellsTheSong) {
               QStringLiteral("1:00"));
     Playerctl({"next"});
     EXPECT_EQ(Until({"metadata", "xesam:title"}, "Second"), QStringLiteral("Second"));
-    EXPECT_TRUE(WaitUntil([this] { return Playerctl({"position"}).toDouble() > 0.0; }))
+    EXPECT_TRUE(Eventually([this] { return Playerctl({"position"}).toDouble() > 0.0; }))
         << "the song moves on";
     // play-pause is what the media key sends.
     Playerctl({"play-pause"});
@@ -112,41 +119,29 @@ TEST_F(PlayerctlTest, PlaysPausesSkipsAndTellsTheSong) {
     Playerctl({"stop"});
     EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
 
-    Signal(First, SIGTERM);
-    EXPECT_TRUE(First.waitForFinished(20000));
-    EXPECT_EQ(First.exitCode(), 0);
+    EndsCleanly();
 }
 
 TEST_F(PlayerctlTest, MovesTheSongToAPointOrByAnOffsetAndPastItsEndToTheNext) {
-    PlayListData list;
-    list.SetTitle("Ballads");
-    list.Add(LongSong("First").c_str());
-    list.Add(LongSong("Second").c_str());
-    const std::string path = Dir.File("ballads.mdd");
-    std::strcpy(list.FileName, path.c_str());
-    ASSERT_TRUE(list.Save());
-    QSettings(ConfigFile, QSettings::IniFormat).setValue("AutoStart", 0);
+    ASSERT_NO_FATAL_FAILURE(LaunchOnBallads());
     const auto position = [this] { return Playerctl({"position"}).toDouble(); };
-
-    Launch(First, {QString::fromStdString(path)});
-    EXPECT_EQ(Until({"status"}, "Stopped"), QStringLiteral("Stopped"));
     Playerctl({"play"});
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
     // To a point: the song's 30th second, and it plays on from there.
     Playerctl({"position", "30"});
-    EXPECT_TRUE(WaitUntil([&] { return position() >= 30.0; })) << position();
+    EXPECT_TRUE(Eventually([&] { return position() >= 30.0; })) << position();
     EXPECT_LT(position(), 35.0);
     // Back by an offset.
     const double before = position();
     Playerctl({"position", "5-"});
-    EXPECT_TRUE(WaitUntil([&] { return position() < before; })) << position();
+    EXPECT_TRUE(Eventually([&] { return position() < before; })) << position();
     EXPECT_GT(position(), before - 5.5);
     EXPECT_EQ(Playerctl({"metadata", "xesam:title"}), QStringLiteral("First"));
     // Paused, the song moves and stays paused at its new place.
     Playerctl({"pause"});
     EXPECT_EQ(Until({"status"}, "Paused"), QStringLiteral("Paused"));
     Playerctl({"position", "10"});
-    EXPECT_TRUE(WaitUntil([&] { return position() == 10.0; })) << position();
+    EXPECT_TRUE(Eventually([&] { return position() == 10.0; })) << position();
     QThread::msleep(300);
     EXPECT_EQ(position(), 10.0) << "a pause holds the new point";
     EXPECT_EQ(Playerctl({"status"}), QStringLiteral("Paused"));
@@ -162,9 +157,7 @@ TEST_F(PlayerctlTest, MovesTheSongToAPointOrByAnOffsetAndPastItsEndToTheNext) {
     EXPECT_EQ(Until({"status"}, "Playing"), QStringLiteral("Playing"));
     EXPECT_LT(position(), 10.0);
 
-    Signal(First, SIGTERM);
-    EXPECT_TRUE(First.waitForFinished(20000));
-    EXPECT_EQ(First.exitCode(), 0);
+    EndsCleanly();
 }
 
 } // namespace

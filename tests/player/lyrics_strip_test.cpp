@@ -14,9 +14,9 @@
 #include "render_meter.h"
 #include "sequencer/t_midi.h"
 #include "smf_builder.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <cstdlib>
@@ -44,19 +44,13 @@ std::string SungSong() {
 // Handles events for a few frames, so the strip's timer and paints have their turn (also
 // once after the time is up, for a thread that was kept off the processor meanwhile).
 void Frames(int count = 5) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < count * LyricsStrip::FrameMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Linger(count * LyricsStrip::FrameMilliseconds);
     QCoreApplication::processEvents();
 }
 
 // Handles events until the strip shows that sung part, or gives up after a while.
 bool WaitForSung(TSonavertDlgClient& player, const char* sung) {
-    QElapsedTimer timer;
-    timer.start();
-    while (player.Display.LyricSung != QString::fromUtf8(sung) && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    WaitUntil([&] { return player.Display.LyricSung == QString::fromUtf8(sung); });
     Frames(1); // and its paint
     return player.Display.LyricSung == QString::fromUtf8(sung);
 }

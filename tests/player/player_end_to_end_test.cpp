@@ -12,9 +12,9 @@
 #include "res/texts.h"
 #include "sequencer/t_midi.h"
 #include "smf_builder.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -50,10 +50,8 @@ TEST(PlayerEndToEnd, TwoSongsPlayToTheEndByThemselves) {
     play->click();
     ASSERT_TRUE(player->Midi->IsOpen) << (boxes.Shown.empty() ? "" : boxes.Shown[0].Text);
     // Each song lasts a quarter of a second of audio; give them far longer than that.
-    QElapsedTimer timer;
-    timer.start();
-    while ((player->Midi->IsOpen || player->History->Count < 2) && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    WaitUntil([&] { return !player->Midi->IsOpen && player->History->Count >= 2; }, 20000,
+              {.SliceMs = 50});
     EXPECT_EQ(player->History->Count, 2) << "both songs were started";
     EXPECT_FALSE(player->Midi->IsOpen);
     EXPECT_TRUE(play->isEnabled());

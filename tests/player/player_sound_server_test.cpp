@@ -15,6 +15,7 @@
 #include "sequencer/t_midi.h"
 #include "smf_builder.h"
 #include "sound_server.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,16 +25,8 @@
 
 namespace {
 
-template <typename Ready> bool WaitUntil(Ready ready, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+// The waits handle the player's events 20 ms at a time at the most.
+constexpr EventPace PlayerPace{.SliceMs = 20};
 
 class PlayerThroughSoundServer : public testing::TestWithParam<SoundServer::Kind> {
 protected:
@@ -75,8 +68,8 @@ protected:
 
     bool Heard(int timeoutMs = 10000) {
         Server.StartRecording();
-        const bool started =
-            WaitUntil([&] { return Server.RecordedFrames() > SoundServer::Rate / 2; }, timeoutMs);
+        const bool started = WaitUntil(
+            [&] { return Server.RecordedFrames() > SoundServer::Rate / 2; }, timeoutMs, PlayerPace);
         std::vector<float> heard = Server.StopRecording();
         float peak = 0;
         for (float sample : heard)
@@ -100,7 +93,7 @@ TEST_P(PlayerThroughSoundServer, KilledMidSongItStopsAndSaysWhyAndPlaysAgainOnce
     Server.Kill();
     QElapsedTimer told;
     told.start();
-    ASSERT_TRUE(WaitUntil([&] { return !Boxes.Shown.empty(); }, 5000)) << "a message";
+    ASSERT_TRUE(WaitUntil([&] { return !Boxes.Shown.empty(); }, 5000, PlayerPace)) << "a message";
     EXPECT_LT(told.elapsed(), 2000);
     EXPECT_EQ(Boxes.Shown[0].Text, MciTexts::OutputLost);
     EXPECT_FALSE(Player->Midi->IsOpen) << "the song stopped";
@@ -126,7 +119,7 @@ TEST_P(PlayerThroughSoundServer, AHangingServerHoldsNoButton) {
         for (int id :
              {TSonavertDlgClient::IdPause, TSonavertDlgClient::IdPause, TSonavertDlgClient::IdNext})
             EXPECT_LT(Press(id), 1000) << id << " at " << frozen.elapsed() << " ms";
-        WaitUntil([] { return false; }, 300);
+        Linger(300, PlayerPace);
     }
     Server.Thaw();
     EXPECT_TRUE(Player->Midi->IsOpen);

@@ -4,11 +4,11 @@
 #include "player/paint/display_painting.h"
 #include "player/paint/paint_fonts.h"
 #include "player_fixture.h"
+#include "wait_until.h"
 
 #include "res/texts.h"
 #include <QFontMetrics>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPalette>
 #include <QSettings>
@@ -68,10 +68,7 @@ TEST_F(PlayerTest, OnceTheWindowIsPaintedTheSoundIsMadeReadyOnce) {
     MakeList(2);
     Start();
     EXPECT_EQ(Service.Preparations, 0) << "not before the first paint";
-    QElapsedTimer timer;
-    timer.start();
-    while (Service.Preparations == 0 && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitUntil([&] { return Service.Preparations != 0; }, 5000, {.SliceMs = 20});
     EXPECT_EQ(Service.Preparations, 1);
     Player().GetHandle()->repaint();
     QCoreApplication::processEvents();
@@ -242,15 +239,6 @@ private:
     TSonavertDlgClient& Player;
 };
 
-// Handles events until done() holds, or gives up after a while.
-template <typename Done> bool HandleEventsUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 TEST_F(PlayerTest, AutoStartPlaysOnceTheWindowIsPainted) {
     MakeList(2);
     StoreNumber("AutoStart", 1);
@@ -258,7 +246,7 @@ TEST_F(PlayerTest, AutoStartPlaysOnceTheWindowIsPainted) {
     FirstPaint paint(Player().GetHandle(), Player());
     EXPECT_TRUE(Started().empty()) << "the window is shown before the first song starts";
     EXPECT_FALSE(Player().Midi->IsOpen);
-    ASSERT_TRUE(HandleEventsUntil([&] { return Player().Midi->IsOpen; }));
+    ASSERT_TRUE(WaitUntil([&] { return Player().Midi->IsOpen; }, 10000, {.SliceMs = 10}));
     EXPECT_TRUE(paint.Painted);
     EXPECT_FALSE(paint.PlayingThen) << "the first paint came before the song";
     EXPECT_EQ(Started(), (std::vector<int>{0}));
@@ -284,7 +272,7 @@ TEST_F(PlayerTest, AutoStartWithoutAListFileShowsTheMessageOnceTheWindowIsUp) {
     StoreNumber("AutoStart", 1);
     Start();
     EXPECT_TRUE(Boxes.Shown.empty());
-    ASSERT_TRUE(HandleEventsUntil([&] { return !Boxes.Shown.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Boxes.Shown.empty(); }, 10000, {.SliceMs = 10}));
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(Boxes.Shown[0].Text, "演奏リストファイルを設定してください");
 }

@@ -10,9 +10,9 @@
 
 #include "files.h"
 #include "fluid_service.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -70,10 +70,7 @@ TEST_F(TMidiServiceTest, ASongPlaysAndItsNoticeReachesTheWindow) {
     ASSERT_TRUE(midi.PlayFile(path.c_str()));
     EXPECT_TRUE(midi.IsOpen);
     EXPECT_NE(midi.DeviceId, 0u);
-    QElapsedTimer timer;
-    timer.start();
-    while (window.Notices.empty() && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    WaitUntil([&] { return !window.Notices.empty(); });
     ASSERT_EQ(window.Notices.size(), 1u);
     EXPECT_EQ(window.Notices[0].first, MCI_NOTIFY_SUCCESSFUL);
     EXPECT_EQ(window.Notices[0].second, midi.DeviceId);

@@ -4,6 +4,7 @@
 #include "platform/mci/rtmidi_port.h"
 
 #include "jack_server.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -40,20 +41,17 @@ protected:
 
     // Waits until the recorder has count messages or nothing more comes for a while.
     void WaitFor(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (Recorder->Count() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        // A few cycles more: anything beyond count would show.
+        const auto start = std::chrono::steady_clock::now();
+        PollUntil([&] { return Recorder->Count() >= count; }, 20000, 5);
+        // A few cycles more, within the same 20 s: anything beyond count would show.
         const std::uint64_t cycles = Recorder->Cycles();
-        while (Recorder->Cycles() < cycles + 8 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(2ms);
+        const auto left = 20s - (std::chrono::steady_clock::now() - start);
+        PollUntil([&] { return Recorder->Cycles() >= cycles + 8; }, static_cast<int>(left / 1ms),
+                  2);
     }
 
     static bool GoneWithin(MidiOut::RtMidiPort& port, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!port.Gone() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
-        return port.Gone();
+        return PollUntil([&] { return port.Gone(); }, static_cast<int>(limit.count()), 10);
     }
 
     JackServer Server;
@@ -72,10 +70,7 @@ TEST_F(JackPort, ListsTheServersMidiInputsAndOpensOneByName) {
     EXPECT_FALSE(port.Gone());
     // The server stops: the port is gone.
     Server.Stop();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!port.Gone() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(port.Gone());
+    EXPECT_TRUE(GoneWithin(port, 10s));
     port.Close();
     EXPECT_FALSE(port.Gone());
 }

@@ -1,36 +1,18 @@
 // The audio output stops when nothing has played for a while, and comes back for the next
 // play on a synthesiser that kept its state.
 #include "service_fixture.h"
-
-#include <QElapsedTimer>
+#include "wait_until.h"
 
 namespace {
 
 // Handles events until the output is asleep, or gives up after a while.
-bool WaitUntilAsleep(int timeoutMs = 20000) {
-    const FluidMciService& service = FluidMciService::Instance();
-    QElapsedTimer timer;
-    timer.start();
-    while (!service.OutputAsleep() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return service.OutputAsleep();
+bool WaitUntilAsleep() {
+    return WaitUntil([] { return FluidMciService::Instance().OutputAsleep(); });
 }
 
 // Handles events until the meter has seen frames in all, or gives up after a while.
-bool WaitForFrames(RenderMeter& meter, std::int64_t frames, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (meter.Frames() < frames && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return meter.Frames() >= frames;
-}
-
-// Handles events for a while.
-void Linger(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+bool WaitForFrames(RenderMeter& meter, std::int64_t frames) {
+    return WaitUntil([&] { return meter.Frames() >= frames; });
 }
 
 class OutputSleep : public ServiceTest {

@@ -11,8 +11,7 @@
 #include "moved_song.h"
 #include "reset_files.h"
 #include "service_fixture.h"
-
-#include <QElapsedTimer>
+#include "wait_until.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,14 +26,6 @@ namespace {
 
 using Message = std::vector<unsigned char>;
 using Messages = std::vector<Message>;
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
 
 Message Of(const std::string& bytes) {
     return {bytes.begin(), bytes.end()};

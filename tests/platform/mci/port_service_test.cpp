@@ -10,6 +10,7 @@
 #include "recording_midi_port.h"
 #include "reset_files.h"
 #include "service_fixture.h"
+#include "wait_until.h"
 
 #include <QElapsedTimer>
 
@@ -40,15 +41,6 @@ public:
 private:
     RecordingMidiPort& Port;
 };
-
-// Handles events until the condition holds, or gives up after a while.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
 
 Messages Join(std::initializer_list<Messages> parts) {
     Messages out;

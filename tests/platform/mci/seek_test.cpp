@@ -69,6 +69,12 @@ std::vector<double> Levels(SampleRecorder& recorder, std::int64_t first, std::in
     return levels;
 }
 
+// The loudest of the 50 ms windows' levels, in dB, of count frames from first.
+double Loudest(SampleRecorder& recorder, std::int64_t first, std::int64_t count) {
+    const std::vector<double> levels = Levels(recorder, first, count);
+    return *std::max_element(levels.begin(), levels.end());
+}
+
 class SeekTest : public ServiceTest {
 protected:
     // The song played from its start for seconds, recorded; answers the frame it started at.
@@ -81,6 +87,26 @@ protected:
         EXPECT_TRUE(recorder.Advance(static_cast<std::int64_t>(seconds * SampleRate)));
         Service().Close(id);
         return start;
+    }
+
+    enum class Effects { On, Off };
+
+    // Opens song into id and plays it from its start, recorded, until frames of it are
+    // rendered (none: the player has not had a block yet); the audio thread is then held
+    // between two blocks. With the effects off, reverb and chorus are off from its first block.
+    testing::AssertionResult PlayedFor(SampleRecorder& recorder, NoticeRecorder& window,
+                                       const std::string& song, std::int64_t frames,
+                                       MciDeviceId& id, Effects effects = Effects::On) {
+        id = OpenSong("song.mid", song);
+        if (effects == Effects::Off)
+            TurnOffEffects();
+        if (recorder.Hold() < 0)
+            return testing::AssertionFailure() << "the audio thread was never held";
+        if (const MciError error = Service().Play(id, &window); error != MCIERR_NONE)
+            return testing::AssertionFailure() << "the play failed: " << error;
+        if (!recorder.Advance(frames))
+            return testing::AssertionFailure() << frames << " frames were never rendered";
+        return testing::AssertionSuccess();
     }
 };
 
@@ -104,11 +130,10 @@ TEST_F(SeekTest, ASongMovedAnywhereSoundsAsPlayedFromItsStart) {
         SampleRecorder recorder(Service().Engine());
         NoticeRecorder window;
         const std::int64_t reference = PlayFromStart(recorder, window, song, 6.5);
-        const MciDeviceId id = OpenSong("song.mid", song);
         NoticeRecorder moved;
-        ASSERT_GE(recorder.Hold(), 0);
-        ASSERT_EQ(Service().Play(id, &moved), MCIERR_NONE);
-        ASSERT_TRUE(recorder.Advance(static_cast<std::int64_t>(c.PlayedFirst * SampleRate)));
+        MciDeviceId id = 0;
+        ASSERT_TRUE(PlayedFor(recorder, moved, song,
+                              static_cast<std::int64_t>(c.PlayedFirst * SampleRate), id));
         ASSERT_EQ(Service().Seek(id, static_cast<std::int64_t>(c.Target * 1e6)), MCIERR_NONE);
         TurnOffEffects();
         const std::int64_t seekedAt = recorder.Hold();
@@ -175,18 +200,13 @@ TEST_F(SeekTest, ANoteSoundingAtTheTargetIsNotStruckAgainButOneStruckThereIs) {
         SCOPED_TRACE(std::to_string(c.To) + (c.Started ? "" : " before the first block"));
         SampleRecorder recorder(Service().Engine());
         NoticeRecorder window;
-        const MciDeviceId id = OpenSong("long.mid", song);
-        TurnOffEffects();
-        ASSERT_GE(recorder.Hold(), 0);
-        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-        if (c.Started) {
-            ASSERT_TRUE(recorder.Advance(SampleRate / 2));
-        }
+        MciDeviceId id = 0;
+        ASSERT_TRUE(
+            PlayedFor(recorder, window, song, c.Started ? SampleRate / 2 : 0, id, Effects::Off));
         ASSERT_EQ(Service().Seek(id, c.To), MCIERR_NONE);
         const std::int64_t at = recorder.Hold();
         ASSERT_TRUE(recorder.Advance(SampleRate / 2));
-        const std::vector<double> levels = Levels(recorder, at, SampleRate / 2);
-        const double loudest = *std::max_element(levels.begin(), levels.end());
+        const double loudest = Loudest(recorder, at, SampleRate / 2);
         if (c.Heard)
             EXPECT_GT(loudest, -50.0);
         else
@@ -215,11 +235,10 @@ TEST_F(SeekTest, TheStateIsSetInTheSongsOrderNotReplayedTrackByTrack) {
         SCOPED_TRACE(playedFirst);
         SampleRecorder recorder(Service().Engine());
         NoticeRecorder window;
-        const MciDeviceId id = OpenSong("two.mid", song);
-        TurnOffEffects();
-        ASSERT_GE(recorder.Hold(), 0);
-        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-        ASSERT_TRUE(recorder.Advance(static_cast<std::int64_t>(playedFirst * SampleRate) + 256));
+        MciDeviceId id = 0;
+        ASSERT_TRUE(PlayedFor(recorder, window, song,
+                              static_cast<std::int64_t>(playedFirst * SampleRate) + 256, id,
+                              Effects::Off));
         ASSERT_EQ(Service().Seek(id, 1'600'000), MCIERR_NONE);
         const std::int64_t at = recorder.Hold();
         ASSERT_TRUE(recorder.Advance(SampleRate));
@@ -236,10 +255,8 @@ TEST_F(SeekTest, TheStateIsSetInTheSongsOrderNotReplayedTrackByTrack) {
 TEST_F(SeekTest, APausedSongMovedStaysPausedThereAndPlaysOnFromThere) {
     SampleRecorder recorder(Service().Engine());
     NoticeRecorder window;
-    const MciDeviceId id = OpenSong("song.mid", ChangingSong());
-    ASSERT_GE(recorder.Hold(), 0);
-    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-    ASSERT_TRUE(recorder.Advance(SampleRate));
+    MciDeviceId id = 0;
+    ASSERT_TRUE(PlayedFor(recorder, window, ChangingSong(), SampleRate, id));
     ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
     ASSERT_TRUE(window.WaitForNotices(1));
     EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_ABORTED);
@@ -250,8 +267,7 @@ TEST_F(SeekTest, APausedSongMovedStaysPausedThereAndPlaysOnFromThere) {
     EXPECT_NEAR(static_cast<double>(times.Position), 3e6, 5000);
     // Paused: nothing is heard, the position stays.
     ASSERT_TRUE(recorder.Advance(SampleRate / 2));
-    const std::vector<double> quiet = Levels(recorder, seeked + 2048, SampleRate / 4);
-    EXPECT_LT(*std::max_element(quiet.begin(), quiet.end()), -80.0);
+    EXPECT_LT(Loudest(recorder, seeked + 2048, SampleRate / 4), -80.0);
     MciSongTimes still;
     ASSERT_EQ(Service().GetTimes(id, still), MCIERR_NONE);
     EXPECT_EQ(still.Position, times.Position);
@@ -263,9 +279,7 @@ TEST_F(SeekTest, APausedSongMovedStaysPausedThereAndPlaysOnFromThere) {
     ASSERT_EQ(Service().GetTimes(id, later), MCIERR_NONE);
     EXPECT_GT(later.Position, times.Position + 400'000);
     EXPECT_LT(later.Position, times.Position + 600'000);
-    const std::vector<double> heard =
-        Levels(recorder, recorder.Hold() - SampleRate / 4, SampleRate / 4);
-    EXPECT_GT(*std::max_element(heard.begin(), heard.end()), -60.0);
+    EXPECT_GT(Loudest(recorder, recorder.Hold() - SampleRate / 4, SampleRate / 4), -60.0);
     Service().Close(id);
 }
 
@@ -274,10 +288,8 @@ TEST_F(SeekTest, AMovePastTheEndEndsTheSongWithItsOneNotice) {
         SCOPED_TRACE(paused ? "paused" : "playing");
         SampleRecorder recorder(Service().Engine());
         NoticeRecorder window;
-        const MciDeviceId id = OpenSong("song.mid", ChangingSong());
-        ASSERT_GE(recorder.Hold(), 0);
-        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-        ASSERT_TRUE(recorder.Advance(SampleRate / 2));
+        MciDeviceId id = 0;
+        ASSERT_TRUE(PlayedFor(recorder, window, ChangingSong(), SampleRate / 2, id));
         std::size_t told = 0;
         if (paused) {
             ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
@@ -311,10 +323,8 @@ TEST_F(SeekTest, AMovePastTheEndEndsTheSongWithItsOneNotice) {
 TEST_F(SeekTest, APlayMovedKeepsItsPendingNoticeForTheSongsEnd) {
     SampleRecorder recorder(Service().Engine());
     NoticeRecorder window;
-    const MciDeviceId id = OpenSong("song.mid", ChangingSong());
-    ASSERT_GE(recorder.Hold(), 0);
-    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-    ASSERT_TRUE(recorder.Advance(SampleRate / 2));
+    MciDeviceId id = 0;
+    ASSERT_TRUE(PlayedFor(recorder, window, ChangingSong(), SampleRate / 2, id));
     // Several moves within one block: the last one counts.
     ASSERT_EQ(Service().Seek(id, 3'500'000), MCIERR_NONE);
     ASSERT_EQ(Service().Seek(id, 1'000'000), MCIERR_NONE);
@@ -388,10 +398,9 @@ TEST_F(SeekTest, TheWordsFollowTheMoveWithNoBurst) {
     notes.NoteOn(0, 0, 60).NoteOff(Division * 17, 0, 60).End(0);
     SampleRecorder recorder(Service().Engine());
     NoticeRecorder window;
-    const MciDeviceId id = OpenSong("words.mid", Smf::File({words, notes}, Division));
-    ASSERT_GE(recorder.Hold(), 0);
-    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-    ASSERT_TRUE(recorder.Advance(SampleRate * 7 / 10));
+    MciDeviceId id = 0;
+    ASSERT_TRUE(
+        PlayedFor(recorder, window, Smf::File({words, notes}, Division), SampleRate * 7 / 10, id));
     EXPECT_EQ(Service().CurrentSyllable(id), 0);
     struct Move {
         std::int64_t To;

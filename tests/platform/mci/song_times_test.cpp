@@ -4,6 +4,7 @@
 #include "own_player.h"
 #include "platform/mci/smf_check.h"
 #include "service_fixture.h"
+#include "wait_until.h"
 
 #include <string>
 #include <vector>
@@ -97,15 +98,6 @@ TEST(SongTimesOfBrokenBytes, LeaveTheMapAlone) {
     EXPECT_EQ(SmfCheck::Length("MThd", &tempo), -1);
     EXPECT_EQ(tempo.Microseconds(480), 1000000);
     EXPECT_EQ(tempo.Microseconds(-5), 0);
-}
-
-// Handles events until ready, or gives up after a while.
-template <typename Ready> bool WaitUntil(Ready ready, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return ready();
 }
 
 class ServiceTimes : public ServiceTest {};

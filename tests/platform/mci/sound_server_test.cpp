@@ -4,6 +4,7 @@
 // or hangs is met as a user would want.
 #include "service_fixture.h"
 #include "sound_server.h"
+#include "wait_until.h"
 
 #include "res/mci_texts.h"
 
@@ -19,25 +20,6 @@
 #include <vector>
 
 namespace {
-
-void Linger(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Handles events until ready() holds, or gives up after timeoutMs.
-template <typename Ready> bool WaitUntil(Ready ready, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 double ProcessCpuSeconds() {
     timespec now{};

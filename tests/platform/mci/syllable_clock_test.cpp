@@ -4,9 +4,7 @@
 #include "midi/song_words.h"
 #include "platform/mci/smf_check.h"
 #include "service_fixture.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "wait_until.h"
 
 #include <mutex>
 #include <string>
@@ -15,14 +13,6 @@
 namespace {
 
 using Smf::Track;
-
-template <typename Ready> bool WaitUntil(Ready ready, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return ready();
-}
 
 // "あ", "い", "う", "え", "お" in Shift-JIS, sung at these ticks (480 a quarter note), across
 // a change of tempo at tick 960.

@@ -1,6 +1,7 @@
 // Work put off until the first window is on the screen: after its first paint, once, or after
 // a while should nothing be painted; never when its owner is gone.
 #include "platform/window/first_paint.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,10 +33,7 @@ private:
 };
 
 void RunEventsFor(std::chrono::milliseconds span) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < span.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Linger(static_cast<int>(span.count()), {.SliceMs = 10});
 }
 
 TEST(AfterFirstPaint, RunsOnceAfterTheFirstPaintOfAWindow) {
