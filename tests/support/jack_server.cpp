@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,7 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
     const char* const previous = std::getenv("JACK_DEFAULT_SERVER");
     const std::string before = previous ? previous : "";
     setenv("JACK_DEFAULT_SERVER", ServerName.c_str(), 1);
+    const pid_t parent = getpid();
     Pid = fork();
     if (Pid != 0) {
         if (previous)
@@ -122,6 +124,11 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
         return "cannot fork to start jackd";
     }
     if (Pid == 0) {
+        // A test that crashes, or that a time limit kills, takes its server with it: left
+        // running, it would hold one of the few names for every later test.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
         // The metadata store goes in the folder of the default server it names, made above;
         // a server named by an earlier test is not this one's.
         unsetenv("JACK_DEFAULT_SERVER");
