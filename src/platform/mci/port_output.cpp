@@ -73,11 +73,10 @@ bool PortOutput::Gone() {
     return Port && Port->Gone();
 }
 
-void PortOutput::Send(std::span<const unsigned char> message) {
+void PortOutput::Send(std::span<const unsigned char> message, Clock::time_point due) {
     if (!Port || message.empty())
         return;
-    Notes.Note(message);
-    Queue.Push(message);
+    Queue.Push(message, due);
 }
 
 void PortOutput::Send(const std::vector<std::vector<unsigned char>>& messages) {
@@ -86,8 +85,15 @@ void PortOutput::Send(const std::vector<std::vector<unsigned char>>& messages) {
 }
 
 void PortOutput::AllOff() {
+    if (!Port)
+        return;
+    Queue.Hurry(Clock::now());
+    Queue.PushSilence();
+}
+
+void PortOutput::AllOffAt(Clock::time_point due) {
     if (Port)
-        Queue.Push(Notes.AllOff());
+        Queue.PushSilence(due);
 }
 
 void PortOutput::CleanStart() {
@@ -99,12 +105,12 @@ void PortOutput::Settle(std::chrono::steady_clock::duration time) {
     SettleStarted = false;
 }
 
-PortResult PortOutput::Block(int /*frames*/) {
+PortResult PortOutput::Block(Clock::time_point now) {
     if (!Port)
         return {PortStatus::NotOpen, PortName};
     if (Queue.Waiting() == 0)
         return {PortStatus::Ok, PortName};
-    const PortResult sent = Queue.Drain(*Port);
+    const PortResult sent = Queue.Drain(*Port, now, &Notes);
     if (Queue.Waiting() == 0 && SettleTime.count() > 0 && !SettleStarted) {
         SettleFrom = std::chrono::steady_clock::now();
         SettleStarted = true;
