@@ -116,17 +116,16 @@ FileOutput::ClockPlan FluidMciService::Clocked(FileOutput::Clock::time_point now
     FileOutput::ClockPlan plan;
     if (!Port || !Port->IsOpen())
         return plan;
-    const MidiOut::PortResult sent = Port->Block(now);
+    // One block's time between two drains: the pace the queue is bounded for.
+    const auto block = std::chrono::duration_cast<FileOutput::Clock::duration>(
+        std::chrono::duration<double>(FluidEngine::PortBlockFrames / Sound.SampleRate()));
+    const MidiOut::PortResult sent = Port->Block(now, block);
     if (!sent.Ok() && sent.Status != MidiOut::PortStatus::Busy) {
         PortLost.Post();
         return plan;
     }
-    // One block's time between two drains: the pace the queue is bounded for.
     const auto next = Port->NextDue();
-    plan.Next = next > now ? next
-                           : now + std::chrono::duration_cast<FileOutput::Clock::duration>(
-                                       std::chrono::duration<double>(FluidEngine::PortBlockFrames /
-                                                                     Sound.SampleRate()));
+    plan.Next = next > now ? next : now + block;
     for (const auto& entry : Songs) {
         const Song& song = *entry.second;
         if (song.StartWaiting)

@@ -67,6 +67,7 @@ void PortOutput::Close() {
     Notes.Clear();
     SettleTime = {};
     SettleStarted = false;
+    DrainAllowed = {};
 }
 
 bool PortOutput::Gone() {
@@ -105,17 +106,23 @@ void PortOutput::Settle(std::chrono::steady_clock::duration time) {
     SettleStarted = false;
 }
 
-PortResult PortOutput::Block(Clock::time_point now) {
+PortResult PortOutput::Block(Clock::time_point now, Clock::duration pace) {
     if (!Port)
         return {PortStatus::NotOpen, PortName};
-    if (Queue.Waiting() == 0)
+    if (Queue.Waiting() == 0 || now < DrainAllowed || Queue.NextDue() > now)
         return {PortStatus::Ok, PortName};
+    DrainAllowed = now + pace;
     const PortResult sent = Queue.Drain(*Port, now, &Notes);
     if (Queue.Waiting() == 0 && SettleTime.count() > 0 && !SettleStarted) {
         SettleFrom = std::chrono::steady_clock::now();
         SettleStarted = true;
     }
     return sent;
+}
+
+PortOutput::Clock::time_point PortOutput::NextDue() const {
+    const Clock::time_point due = Queue.NextDue();
+    return due == Clock::time_point::max() ? due : std::max(due, DrainAllowed);
 }
 
 bool PortOutput::Ready() const {

@@ -55,12 +55,12 @@ public:
     // by the clock on the wall: the blocks that clock the port come in a burst after a late
     // wake, and a module counts its time as we do.
     void Settle(std::chrono::steady_clock::duration time);
-    // One block of the clock: sends what the queue lets out of what is due by now. An error
-    // other than Busy means the port went away.
-    PortResult Block(Clock::time_point now = Clock::time_point::max());
-    // When the next message waiting is due (max() when none is); the clock lets one block's
-    // time pass between two drains.
-    Clock::time_point NextDue() const { return Queue.NextDue(); }
+    // One block of the clock: sends what the queue lets out of what is due by now, no sooner
+    // than pace after the last time it let anything out (the queue's limits are per block of
+    // that length). An error other than Busy means the port went away.
+    PortResult Block(Clock::time_point now, Clock::duration pace);
+    // When the next message waiting may leave; max() when none waits.
+    Clock::time_point NextDue() const;
     // Nothing waits and the settle time is over: a song starts now.
     bool Ready() const;
     std::size_t Waiting() const { return Queue.Waiting(); }
@@ -74,6 +74,7 @@ private:
     std::chrono::steady_clock::duration SettleTime{};
     std::chrono::steady_clock::time_point SettleFrom; // the last message left then
     bool SettleStarted = false;
+    Clock::time_point DrainAllowed{}; // the next block may begin then
 };
 
 } // namespace MidiOut
