@@ -5,7 +5,9 @@
 //     what is left, and how many events arrived of how many sent;
 //   - cost: CPU s per audio s of the whole process playing a slice of the song through the
 //     port, against the built-in synthesiser playing the same slice to the silent output, in
-//     turns;
+//     turns; and the same of the threads the output made for the song alone (the port's clock
+//     and RtMidi's JACK client, or the silent output's thread), which leaves out the module's
+//     (the recording client's JACK thread, which a connected port makes busier);
 //   - first note: Play to the first note's arrival at the port, the song opened just before
 //     (its clean start still on its way) and opened a while before.
 // build/bench/sequencer/bench_port [MINUTES] [TURNS] [SLICE_SECONDS]
@@ -29,6 +31,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,20 +140,46 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     std::fflush(stdout);
 }
 
-// CPU s per audio s of the whole process playing slice seconds of the song.
-double Cost(const std::string& path, int slice) {
+// CPU s of each of the process's threads so far, by thread id (the scheduler's count).
+std::map<int, double> ThreadCpu() {
+    std::map<int, double> cpu;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(entry.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns)
+            cpu[std::stoi(entry.path().filename().string())] = ns / 1e9;
+    }
+    return cpu;
+}
+
+struct Used {
+    double Process = 0; // CPU s per audio s of the whole process
+    double Own = 0;     // of the threads made since the song was opened
+};
+
+// CPU s per audio s playing slice seconds of the song.
+Used Cost(const std::string& path, int slice) {
+    const std::map<int, double> before = ThreadCpu();
     MciDeviceId id = 0;
     Service().Open("sequencer", path.c_str(), id);
     NoticeRecorder window;
     Service().Play(id, &window);
     Idle(1000);
+    const std::map<int, double> threads = ThreadCpu();
     const double cpu = Bench::ProcessCpu();
     const double start = Bench::Now();
     Idle(slice * 1000);
     const double used = Bench::ProcessCpu() - cpu;
     const double took = Bench::Now() - start;
+    double own = 0;
+    for (const auto& [thread, seconds] : ThreadCpu()) {
+        if (before.count(thread) != 0)
+            continue;
+        const auto then = threads.find(thread);
+        own += seconds - (then != threads.end() ? then->second : 0.0);
+    }
     Service().Close(id);
-    return used / took;
+    return {used / took, own / took};
 }
 
 // CPU s per s of the whole process with nothing playing: the recording client's JACK thread
@@ -165,17 +195,20 @@ double Baseline(int slice) {
 
 void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
     const std::string path = WriteSong("cost.mid", Bench::BandSong(minutes * 60));
-    std::vector<double> port, synth, ratio, idle;
+    std::vector<double> port, synth, ratio, idle, portOwn, synthOwn, ownRatio;
     for (int turn = 0; turn < turns; ++turn) {
         const double b = Baseline(slice);
         Settings("", recorder.PortName());
-        const double p = Cost(path, slice) - b;
+        const Used p = Cost(path, slice);
         Settings("none", "");
-        const double s = Cost(path, slice) - b;
+        const Used s = Cost(path, slice);
         idle.push_back(b);
-        port.push_back(p);
-        synth.push_back(s);
-        ratio.push_back(p / s);
+        port.push_back(p.Process - b);
+        synth.push_back(s.Process - b);
+        ratio.push_back((p.Process - b) / (s.Process - b));
+        portOwn.push_back(p.Own);
+        synthOwn.push_back(s.Own);
+        ownRatio.push_back(p.Own / s.Own);
     }
     std::printf("cost, CPU s per audio s less the idle process's (the recording client: %s), %d "
                 "turns of %d s: through the port %s, the built-in synthesiser to the silent "
@@ -183,6 +216,10 @@ void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
                 Bench::Spread(idle, "%.4f").c_str(), turns, slice,
                 Bench::Spread(port, "%.4f").c_str(), Bench::Spread(synth, "%.4f").c_str(),
                 Bench::Spread(ratio, "%.3f").c_str());
+    std::printf("cost of the output's own threads, CPU s per audio s: through the port %s, the "
+                "built-in synthesiser to the silent output %s, ratio %s\n",
+                Bench::Spread(portOwn, "%.4f").c_str(), Bench::Spread(synthOwn, "%.4f").c_str(),
+                Bench::Spread(ownRatio, "%.3f").c_str());
     std::fflush(stdout);
 }
 

@@ -185,7 +185,7 @@ void FluidEngine::ReleaseOutput() {
 MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
     // While a port plays, the output is only the player's clock: silent, and in blocks as short
     // as the synthesiser's own (64 frames), so that an event leaves for the port within 1.5 ms
-    // of its time.
+    // of its time; rendered ahead and sent at each block's time (FileOutput::PortClock).
     if (!settings.MidiOut.empty())
         return OpenSilent(PortBlockFrames) ? MCIERR_NONE : MCIERR_NO_AUDIO_OUTPUT;
     if (!settings.AudioDriver.empty())
