@@ -2,7 +2,8 @@
 // own (the dummy driver, 48 kHz, 64-frame cycles) with a recording client on the port.
 //   - timing: every event of a long band song at the port against its ideal time from the
 //     tempo map, the constant latency (the median error) taken away: median, p99 and max of
-//     what is left, and how many events arrived of how many sent;
+//     what is left, and how many events arrived of how many sent; the same where the service
+//     hands each message over to RtMidi's port (our own timing, whatever the server's);
 //   - cost: CPU s per audio s of the whole process playing a slice of the song through the
 //     port, against the built-in synthesiser playing the same slice to the silent output, in
 //     turns; and the same of the threads the output made for the song alone (the port's clock
@@ -13,6 +14,7 @@
 // build/bench/sequencer/bench_port [MINUTES] [TURNS] [SLICE_SECONDS]
 #include "platform/mci/fluid_mci_service.h"
 #include "platform/mci/port_clean_start.h"
+#include "platform/mci/port_output.h"
 #include "platform/registry/registry_key.h"
 
 #include "midi/smf_walk.h"
@@ -35,6 +37,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,39 @@ std::string WriteSong(const std::string& name, const std::string& bytes) {
     return path;
 }
 
+// The system's port the service opens, with the steady clock's time of each message it takes.
+class TimedPort : public MidiOut::MidiPort {
+public:
+    explicit TimedPort(std::unique_ptr<MidiOut::MidiPort> port) : Port(std::move(port)) {}
+    std::vector<std::string> Ports() override { return Port->Ports(); }
+    MidiOut::PortResult Open(const std::string& name) override { return Port->Open(name); }
+    MidiOut::PortResult Send(std::span<const unsigned char> message) override {
+        const MidiOut::PortResult sent = Port->Send(message);
+        if (sent.Ok()) {
+            std::lock_guard<std::mutex> lock(HandedLock);
+            Handed.push_back(Bench::Now());
+        }
+        return sent;
+    }
+    void Close() override { Port->Close(); }
+    bool IsOpen() const override { return Port->IsOpen(); }
+    bool Gone() override { return Port->Gone(); }
+
+    static std::vector<double> Times() {
+        std::lock_guard<std::mutex> lock(HandedLock);
+        return Handed;
+    }
+    static void Forget() {
+        std::lock_guard<std::mutex> lock(HandedLock);
+        Handed.clear();
+    }
+
+private:
+    std::unique_ptr<MidiOut::MidiPort> Port;
+    static inline std::mutex HandedLock;
+    static inline std::vector<double> Handed;
+};
+
 void Timing(JackMidiRecorder& recorder, int minutes) {
     const std::string bytes = Bench::BandSong(minutes * 60);
     ChannelTicks song;
@@ -87,6 +124,11 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     for (const std::int64_t tick : song.Ticks)
         ideal.push_back(static_cast<double>(tick) * 500.0 / 480.0);
     std::sort(ideal.begin(), ideal.end());
+    Service().SetPortOpener([](const std::string& name, MidiOut::PortResult& result) {
+        std::unique_ptr<MidiOut::MidiPort> port = MidiOut::OpenSystemPort(name, result);
+        return port ? std::make_unique<TimedPort>(std::move(port)) : nullptr;
+    });
+    TimedPort::Forget();
     Settings("", recorder.PortName());
     const std::size_t before = recorder.Count();
     MciDeviceId id = 0;
@@ -104,13 +146,18 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     const unsigned code = ended ? window.Notices[0].Code : 0;
     Service().Close(id);
     Idle(500);
+    Service().SetPortOpener(MidiOut::OpenSystemPort);
     const auto arrivals = recorder.Arrivals();
+    const std::vector<double> handed = TimedPort::Times();
     // The clean start came first, before the song; the silencing after it.
     const std::size_t first = before + MidiOut::PortCleanStart().size();
     // On two clocks: the server's frames (a dummy server without real-time priority falls
     // behind the clock on a busy machine, and the frames drift), and the steady clock when the
     // recorder saw each message's cycle (a late cycle shows, no drift).
-    std::vector<double> onFrames, onClock;
+    std::vector<double> onFrames, onClock, atHandOver;
+    const std::size_t firstHanded = MidiOut::PortCleanStart().size();
+    for (std::size_t i = 0; i < ideal.size() && firstHanded + i < handed.size(); ++i)
+        atHandOver.push_back((handed[firstHanded + i] - handed[firstHanded]) * 1000.0 - ideal[i]);
     for (std::size_t i = 0; i < ideal.size() && first + i < arrivals.size(); ++i) {
         const auto frames =
             static_cast<std::int32_t>(arrivals[first + i].Frame - arrivals[first].Frame);
@@ -126,8 +173,11 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     std::printf("timing, %d-minute band song, %zu events: arrived %zu (with the silencing at its "
                 "end and at its close, 48 each)\n",
                 minutes, ideal.size(), arrived);
-    for (const auto& [name, errors] : {std::pair{"server's frames", onFrames},
-                                       std::pair{"steady clock at the cycle", onClock}}) {
+    for (const auto& [name, errors] :
+         {std::pair{"server's frames", onFrames}, std::pair{"steady clock at the cycle", onClock},
+          std::pair{"steady clock at the hand-over", atHandOver}}) {
+        if (errors.empty())
+            continue;
         const double latency = Bench::Median(errors);
         std::vector<double> left;
         for (const double error : errors)
