@@ -218,6 +218,7 @@ void FileOutput::RunClock() {
         bool rendered = false;
         while (!Stopping.load() && FrameDue(start, paced) <= now + ahead) {
             Due = FrameDue(start, paced);
+            Behind = FrameDue(start, paced + static_cast<std::uint64_t>(PeriodSize)) <= now;
             float* out[2] = {left.data(), right.data()};
             Render(Data, PeriodSize, 0, nullptr, 2, out);
             paced += static_cast<std::uint64_t>(PeriodSize);

@@ -68,8 +68,10 @@ public:
     static std::unique_ptr<FileOutput> PortClock(int sampleRate, int blockFrames,
                                                  RenderFunction render, ClockFunction clock,
                                                  void* data);
-    // Inside a render on the clock's thread: the time the block being rendered is due at.
+    // Inside a render on the clock's thread: the time the block being rendered is due at, and
+    // whether the clock is catching up (the next block is due already).
     Clock::time_point BlockDue() const { return Due; }
+    bool CatchingUp() const { return Behind; }
     // Wakes the clock now, to see its client (something was sent that is due at once).
     void Poke();
     // Stops rendering, completes the WAV header and closes the file.
@@ -97,6 +99,7 @@ private:
     ClockFunction Client; // the MIDI port's clock; null for the file and the silent output
     void* Data;
     Clock::time_point Due; // of the block being rendered, on the clock's thread
+    bool Behind = false;   // and the next is due already
     std::mutex WakeLock;
     std::condition_variable Wake;
     bool Poked = false;       // under WakeLock

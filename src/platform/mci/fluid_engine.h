@@ -54,6 +54,9 @@ public:
     // Holding RenderLock: inside a block's render, the time the block is due at (a port's
     // clock renders ahead); else now.
     FileOutput::Clock::time_point BlockDue() const;
+    // Holding RenderLock, inside a block's render: the port's clock is catching up after a late
+    // wake, and the next block is due already.
+    bool CatchingUp() const { return InRender && File && File->CatchingUp(); }
     // Holding RenderLock: whether this is the audio thread, inside a block's render.
     bool Rendering() const { return InRender; }
     // Holding RenderLock, or not: a MIDI port's clock sees its client at once.

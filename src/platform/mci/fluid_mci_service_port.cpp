@@ -94,13 +94,9 @@ void FluidMciService::PortBlock() {
         song.AllOffDue = false;
         Port->AllOffAt(due);
     }
-    if (!Port->IsOpen() || !Port->Ready())
-        return;
-    // Not in a block the clock catches up on after a late wake: the song's first events would
-    // leave at once, all together, and late.
-    const auto block = std::chrono::duration_cast<FileOutput::Clock::duration>(
-        std::chrono::duration<double>(FluidEngine::PortBlockFrames / Sound.SampleRate()));
-    if (due < FileOutput::Clock::now() - block)
+    // Not in a block the clock catches up on after a late wake (but the last): the song's first
+    // events would leave at once, all together, and late.
+    if (!Port->IsOpen() || !Port->Ready() || Sound.CatchingUp())
         return;
     for (auto& entry : Songs) {
         Song& song = *entry.second;
