@@ -9,7 +9,7 @@
 // the song's time; a MIDI port's queue spreads the burst), but not more than a fifth of a
 // second of them: after a longer stall (a machine suspended) it goes on from where it is.
 //
-// While it clocks a MIDI port (Clock), it renders in the synthesiser's own short blocks, so
+// While it clocks a MIDI port (PortClock), it renders in the synthesiser's own short blocks, so
 // that the player's events keep their time to a block, but it need not wake for every block:
 // while a song plays it renders a few dozen milliseconds ahead at a time and tells the block
 // being rendered the time it is due at (the port sends each event then), and wakes in between
@@ -61,7 +61,7 @@ public:
     };
     // The clock's client, on the clock's thread: sends what is due by now, and answers.
     using ClockFunction = ClockPlan (*)(void* data, Clock::time_point now);
-    // The blocks rendered ahead of their time while a song plays, at the least: what a late
+    // The frames rendered ahead of their time while a song plays, at the least: what a late
     // wake of the clock may take before an event would leave late.
     static constexpr int AheadFrames = 256;
     // A silent output that clocks a MIDI port in blocks of blockFrames (see above).
