@@ -468,6 +468,10 @@ void FluidEngine::Shutdown() {
     if (Driver != nullptr)
         Fluid().delete_audio_driver(Driver);
     Driver = nullptr;
+    // Stopped before it is let go: a port's clock asks its output for the block's time while
+    // it renders, and reset() clears the pointer before the thread is joined.
+    if (File)
+        File->Suspend();
     File.reset();
     SoundServer.reset();
     DropFade();

@@ -19,7 +19,7 @@ constexpr int Rate = 44100;
 constexpr int Block = 64;
 
 struct Stand {
-    FileOutput* Output = nullptr;
+    std::atomic<FileOutput*> Output{nullptr}; // set once the clock, already running, is made
     std::atomic<FileOutput::Pace> Pace{FileOutput::Pace::Idle};
     std::mutex Lock;
     std::vector<Clock::duration> Ahead;   // each block's due time less the time it was rendered
@@ -29,9 +29,12 @@ struct Stand {
     static int Render(void* data, int len, int, float*[], int, float*[]) {
         auto* self = static_cast<Stand*>(data);
         const Clock::time_point now = Clock::now();
-        std::lock_guard<std::mutex> lock(self->Lock);
         EXPECT_EQ(len, Block);
-        self->Ahead.push_back(self->Output->BlockDue() - now);
+        FileOutput* output = self->Output.load();
+        if (output == nullptr)
+            return 0;
+        std::lock_guard<std::mutex> lock(self->Lock);
+        self->Ahead.push_back(output->BlockDue() - now);
         self->Blocks.fetch_add(1);
         return 0;
     }
