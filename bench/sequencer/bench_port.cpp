@@ -2,14 +2,18 @@
 // own (the dummy driver, 48 kHz, 64-frame cycles) with a recording client on the port.
 //   - timing: every event of a long band song at the port against its ideal time from the
 //     tempo map, the constant latency (the median error) taken away: median, p99 and max of
-//     what is left, and how many events arrived of how many sent;
+//     what is left, and how many events arrived of how many sent; the same where the service
+//     hands each message over to RtMidi's port (our own timing, whatever the server's);
 //   - cost: CPU s per audio s of the whole process playing a slice of the song through the
 //     port, against the built-in synthesiser playing the same slice to the silent output, in
-//     turns;
+//     turns; and the same of the threads the output made for the song alone (the port's clock
+//     and RtMidi's JACK client, or the silent output's thread), which leaves out the module's
+//     (the recording client's JACK thread, which a connected port makes busier);
 //   - first note: Play to the first note's arrival at the port, the song opened just before
 //     (its clean start still on its way) and opened a while before.
 // build/bench/sequencer/bench_port [MINUTES] [TURNS] [SLICE_SECONDS]
 #include "platform/mci/port_clean_start.h"
+#include "platform/mci/port_output.h"
 
 #include "midi/smf_walk.h"
 
@@ -27,8 +31,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +68,39 @@ std::string WriteSong(const std::string& name, const std::string& bytes) {
     return path;
 }
 
+// The system's port the service opens, with the steady clock's time of each message it takes.
+class TimedPort : public MidiOut::MidiPort {
+public:
+    explicit TimedPort(std::unique_ptr<MidiOut::MidiPort> port) : Port(std::move(port)) {}
+    std::vector<std::string> Ports() override { return Port->Ports(); }
+    MidiOut::PortResult Open(const std::string& name) override { return Port->Open(name); }
+    MidiOut::PortResult Send(std::span<const unsigned char> message) override {
+        const MidiOut::PortResult sent = Port->Send(message);
+        if (sent.Ok()) {
+            std::lock_guard<std::mutex> lock(HandedLock);
+            Handed.push_back(Bench::Now());
+        }
+        return sent;
+    }
+    void Close() override { Port->Close(); }
+    bool IsOpen() const override { return Port->IsOpen(); }
+    bool Gone() override { return Port->Gone(); }
+
+    static std::vector<double> Times() {
+        std::lock_guard<std::mutex> lock(HandedLock);
+        return Handed;
+    }
+    static void Forget() {
+        std::lock_guard<std::mutex> lock(HandedLock);
+        Handed.clear();
+    }
+
+private:
+    std::unique_ptr<MidiOut::MidiPort> Port;
+    static inline std::mutex HandedLock;
+    static inline std::vector<double> Handed;
+};
+
 void Timing(JackMidiRecorder& recorder, int minutes) {
     const std::string bytes = Bench::BandSong(minutes * 60);
     ChannelTicks song;
@@ -68,6 +109,11 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     for (const std::int64_t tick : song.Ticks)
         ideal.push_back(static_cast<double>(tick) * 500.0 / 480.0);
     std::sort(ideal.begin(), ideal.end());
+    Service().SetPortOpener([](const std::string& name, MidiOut::PortResult& result) {
+        std::unique_ptr<MidiOut::MidiPort> port = MidiOut::OpenSystemPort(name, result);
+        return port ? std::make_unique<TimedPort>(std::move(port)) : nullptr;
+    });
+    TimedPort::Forget();
     Settings("", recorder.PortName());
     const std::size_t before = recorder.Count();
     MciDeviceId id = 0;
@@ -85,13 +131,18 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     const unsigned code = ended ? window.Notices[0].Code : 0;
     Service().Close(id);
     Idle(500);
+    Service().SetPortOpener(MidiOut::OpenSystemPort);
     const auto arrivals = recorder.Arrivals();
+    const std::vector<double> handed = TimedPort::Times();
     // The clean start came first, before the song; the silencing after it.
     const std::size_t first = before + MidiOut::PortCleanStart().size();
     // On two clocks: the server's frames (a dummy server without real-time priority falls
     // behind the clock on a busy machine, and the frames drift), and the steady clock when the
     // recorder saw each message's cycle (a late cycle shows, no drift).
-    std::vector<double> onFrames, onClock;
+    std::vector<double> onFrames, onClock, atHandOver;
+    const std::size_t firstHanded = MidiOut::PortCleanStart().size();
+    for (std::size_t i = 0; i < ideal.size() && firstHanded + i < handed.size(); ++i)
+        atHandOver.push_back((handed[firstHanded + i] - handed[firstHanded]) * 1000.0 - ideal[i]);
     for (std::size_t i = 0; i < ideal.size() && first + i < arrivals.size(); ++i) {
         const auto frames =
             static_cast<std::int32_t>(arrivals[first + i].Frame - arrivals[first].Frame);
@@ -107,8 +158,11 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     std::printf("timing, %d-minute band song, %zu events: arrived %zu (with the silencing at its "
                 "end and at its close, 48 each)\n",
                 minutes, ideal.size(), arrived);
-    for (const auto& [name, errors] : {std::pair{"server's frames", onFrames},
-                                       std::pair{"steady clock at the cycle", onClock}}) {
+    for (const auto& [name, errors] :
+         {std::pair{"server's frames", onFrames}, std::pair{"steady clock at the cycle", onClock},
+          std::pair{"steady clock at the hand-over", atHandOver}}) {
+        if (errors.empty())
+            continue;
         const double latency = Bench::Median(errors);
         std::vector<double> left;
         for (const double error : errors)
@@ -121,20 +175,46 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     std::fflush(stdout);
 }
 
-// CPU s per audio s of the whole process playing slice seconds of the song.
-double Cost(const std::string& path, int slice) {
+// CPU s of each of the process's threads so far, by thread id (the scheduler's count).
+std::map<int, double> ThreadCpu() {
+    std::map<int, double> cpu;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(entry.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns)
+            cpu[std::stoi(entry.path().filename().string())] = ns / 1e9;
+    }
+    return cpu;
+}
+
+struct Used {
+    double Process = 0; // CPU s per audio s of the whole process
+    double Own = 0;     // of the threads made since the song was opened
+};
+
+// CPU s per audio s playing slice seconds of the song.
+Used Cost(const std::string& path, int slice) {
+    const std::map<int, double> before = ThreadCpu();
     MciDeviceId id = 0;
     Service().Open("sequencer", path.c_str(), id);
     NoticeRecorder window;
     Service().Play(id, &window);
     Idle(1000);
+    const std::map<int, double> threads = ThreadCpu();
     const double cpu = Bench::ProcessCpu();
     const double start = Bench::Now();
     Idle(slice * 1000);
     const double used = Bench::ProcessCpu() - cpu;
     const double took = Bench::Now() - start;
+    double own = 0;
+    for (const auto& [thread, seconds] : ThreadCpu()) {
+        if (before.count(thread) != 0)
+            continue;
+        const auto then = threads.find(thread);
+        own += seconds - (then != threads.end() ? then->second : 0.0);
+    }
     Service().Close(id);
-    return used / took;
+    return {used / took, own / took};
 }
 
 // CPU s per s of the whole process with nothing playing: the recording client's JACK thread
@@ -150,17 +230,20 @@ double Baseline(int slice) {
 
 void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
     const std::string path = WriteSong("cost.mid", Bench::BandSong(minutes * 60));
-    std::vector<double> port, synth, ratio, idle;
+    std::vector<double> port, synth, ratio, idle, portOwn, synthOwn, ownRatio;
     for (int turn = 0; turn < turns; ++turn) {
         const double b = Baseline(slice);
         Settings("", recorder.PortName());
-        const double p = Cost(path, slice) - b;
+        const Used p = Cost(path, slice);
         Settings("none", "");
-        const double s = Cost(path, slice) - b;
+        const Used s = Cost(path, slice);
         idle.push_back(b);
-        port.push_back(p);
-        synth.push_back(s);
-        ratio.push_back(p / s);
+        port.push_back(p.Process - b);
+        synth.push_back(s.Process - b);
+        ratio.push_back((p.Process - b) / (s.Process - b));
+        portOwn.push_back(p.Own);
+        synthOwn.push_back(s.Own);
+        ownRatio.push_back(p.Own / s.Own);
     }
     std::printf("cost, CPU s per audio s less the idle process's (the recording client: %s), %d "
                 "turns of %d s: through the port %s, the built-in synthesiser to the silent "
@@ -168,6 +251,10 @@ void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
                 Bench::Spread(idle, "%.4f").c_str(), turns, slice,
                 Bench::Spread(port, "%.4f").c_str(), Bench::Spread(synth, "%.4f").c_str(),
                 Bench::Spread(ratio, "%.3f").c_str());
+    std::printf("cost of the output's own threads, CPU s per audio s: through the port %s, the "
+                "built-in synthesiser to the silent output %s, ratio %s\n",
+                Bench::Spread(portOwn, "%.4f").c_str(), Bench::Spread(synthOwn, "%.4f").c_str(),
+                Bench::Spread(ownRatio, "%.3f").c_str());
     std::fflush(stdout);
 }
 

@@ -61,10 +61,19 @@ std::unique_ptr<FileOutput> FileOutput::Silent(int sampleRate, int periodSize,
         new FileOutput(nullptr, false, sampleRate, periodSize, render, data));
 }
 
+std::unique_ptr<FileOutput> FileOutput::PortClock(int sampleRate, int blockFrames,
+                                                  RenderFunction render, ClockFunction clock,
+                                                  void* data) {
+    if (sampleRate <= 0 || blockFrames <= 0 || clock == nullptr)
+        return nullptr;
+    return std::unique_ptr<FileOutput>(
+        new FileOutput(nullptr, false, sampleRate, blockFrames, render, data, clock));
+}
+
 FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize,
-                       RenderFunction render, void* data)
+                       RenderFunction render, void* data, ClockFunction clock)
     : File(file), Wav(wav), SampleRate(sampleRate), PeriodSize(periodSize), Render(render),
-      Data(data) {
+      Client(clock), Data(data) {
     if (Wav)
         WriteHeader(0);
     Resume();
@@ -74,14 +83,28 @@ void FileOutput::Suspend() {
     if (!Thread.joinable())
         return;
     Stopping.store(true);
+    Poke();
     Thread.join();
+}
+
+void FileOutput::Poke() {
+    {
+        std::lock_guard<std::mutex> lock(WakeLock);
+        Poked = true;
+    }
+    Wake.notify_one();
 }
 
 void FileOutput::Resume() {
     if (Thread.joinable())
         return;
     Stopping.store(false);
-    Thread = std::thread([this] { Run(); });
+    Thread = std::thread([this] {
+        if (Client != nullptr)
+            RunClock();
+        else
+            Run();
+    });
 }
 
 FileOutput::~FileOutput() {
@@ -156,5 +179,64 @@ void FileOutput::Run() {
         paced += static_cast<std::uint64_t>(PeriodSize);
         std::this_thread::sleep_until(
             start + std::chrono::duration<double>(static_cast<double>(paced) / SampleRate));
+    }
+}
+
+FileOutput::Clock::time_point FileOutput::FrameDue(Clock::time_point start,
+                                                   std::uint64_t frames) const {
+    return start + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(static_cast<double>(frames) / SampleRate));
+}
+
+void FileOutput::RunClock() {
+    std::vector<float> left(static_cast<std::size_t>(PeriodSize));
+    std::vector<float> right(left.size());
+    // A clock for the player, as a sound card's thread is (see Run).
+    sched_param priority{};
+    priority.sched_priority = RealTimePriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    const auto catchUp = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(SilentCatchUpSeconds));
+    const auto frames = [this](int count) {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(count) / SampleRate));
+    };
+    auto start = Clock::now();
+    std::uint64_t paced = 0; // frames rendered since start
+    while (!Stopping.load()) {
+        auto now = Clock::now();
+        ClockPlan plan = Client(Data, now);
+        if (now - FrameDue(start, paced) > catchUp) {
+            // Stalled for long: the time lost is not rendered again in a rush.
+            start = now;
+            paced = 0;
+        }
+        // A song's events are worked out ahead and leave at their time; one about to start
+        // takes one block at a time, so that the client sees each before the next.
+        const auto ahead =
+            plan.Pacing == Pace::Playing ? frames(AheadFrames + BlockFrames) : Clock::duration{};
+        bool rendered = false;
+        while (!Stopping.load() && FrameDue(start, paced) <= now + ahead) {
+            Due = FrameDue(start, paced);
+            Behind = FrameDue(start, paced + static_cast<std::uint64_t>(PeriodSize)) <= now;
+            float* out[2] = {left.data(), right.data()};
+            Render(Data, PeriodSize, 0, nullptr, 2, out);
+            paced += static_cast<std::uint64_t>(PeriodSize);
+            rendered = true;
+            if (plan.Pacing == Pace::Waiting)
+                break;
+        }
+        // What those blocks made due by now leaves now.
+        if (rendered)
+            plan = Client(Data, Clock::now());
+        Clock::time_point render = FrameDue(start, paced);
+        if (plan.Pacing == Pace::Playing)
+            render -= frames(AheadFrames);
+        else if (plan.Pacing == Pace::Idle)
+            render = FrameDue(start, paced + static_cast<std::uint64_t>(BlockFrames - PeriodSize));
+        std::unique_lock<std::mutex> lock(WakeLock);
+        Wake.wait_until(lock, std::min(render, plan.Next),
+                        [this] { return Poked || Stopping.load(); });
+        Poked = false;
     }
 }

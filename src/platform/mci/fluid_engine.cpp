@@ -185,7 +185,7 @@ void FluidEngine::ReleaseOutput() {
 MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
     // While a port plays, the output is only the player's clock: silent, and in blocks as short
     // as the synthesiser's own (64 frames), so that an event leaves for the port within 1.5 ms
-    // of its time.
+    // of its time; rendered ahead and sent at each block's time (FileOutput::PortClock).
     if (!settings.MidiOut.empty())
         return OpenSilent(PortBlockFrames) ? MCIERR_NONE : MCIERR_NO_AUDIO_OUTPUT;
     if (!settings.AudioDriver.empty())
@@ -203,8 +203,12 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
 }
 
 bool FluidEngine::OpenSilent(int blockFrames) {
-    File =
-        FileOutput::Silent(static_cast<int>(SampleRate()), blockFrames, &FluidEngine::Render, this);
+    if (blockFrames == PortBlockFrames)
+        File = FileOutput::PortClock(static_cast<int>(SampleRate()), blockFrames,
+                                     &FluidEngine::Render, &FluidEngine::Clocked, this);
+    else
+        File = FileOutput::Silent(static_cast<int>(SampleRate()), blockFrames, &FluidEngine::Render,
+                                  this);
     if (!File)
         return false;
     DriverName = "none";
@@ -391,6 +395,27 @@ int FluidEngine::PlayFade(int len, int nout, float* out[]) {
     return static_cast<int>(count);
 }
 
+std::unique_lock<std::mutex> FluidEngine::LockForAudio() {
+    for (int i = 0; i < 100 && RenderLockWaiters.load() > 0; ++i)
+        std::this_thread::yield();
+    return std::unique_lock<std::mutex>(RenderLock);
+}
+
+FileOutput::ClockPlan FluidEngine::Clocked(void* data, FileOutput::Clock::time_point now) {
+    auto* self = static_cast<FluidEngine*>(data);
+    const auto lock = self->LockForAudio();
+    return self->Client != nullptr ? self->Client->Clocked(now) : FileOutput::ClockPlan{};
+}
+
+FileOutput::Clock::time_point FluidEngine::BlockDue() const {
+    return InRender && File ? File->BlockDue() : FileOutput::Clock::now();
+}
+
+void FluidEngine::WakeClock() {
+    if (File)
+        File->Poke();
+}
+
 int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out[]) {
     auto* self = static_cast<FluidEngine*>(data);
     for (int i = 0; i < nout; ++i) {
@@ -398,10 +423,9 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
             std::fill_n(out[i], len, 0.0f);
     }
     int result = FLUID_OK;
-    for (int i = 0; i < 100 && self->RenderLockWaiters.load() > 0; ++i)
-        std::this_thread::yield();
     {
-        std::lock_guard<std::mutex> lock(self->RenderLock);
+        const auto lock = self->LockForAudio();
+        self->InRender = true;
         // Reverb and chorus are mixed into the two outputs.
         // What a fade rendered ahead holds comes first; the synthesiser goes on after it.
         const int faded = self->PlayFade(len, nout, out);
@@ -415,6 +439,7 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
         self->Rise(len, nout, out);
         if (self->Client != nullptr)
             self->Client->Rendered();
+        self->InRender = false;
     }
     // Below the smallest step of 16-bit samples, a block is silence.
     constexpr float audible = 1.0f / 65536;
@@ -443,6 +468,10 @@ void FluidEngine::Shutdown() {
     if (Driver != nullptr)
         Fluid().delete_audio_driver(Driver);
     Driver = nullptr;
+    // Stopped before it is let go: a port's clock asks its output for the block's time while
+    // it renders, and reset() clears the pointer before the thread is joined.
+    if (File)
+        File->Suspend();
     File.reset();
     SoundServer.reset();
     DropFade();

@@ -31,6 +31,9 @@ public:
     class RenderClient {
     public:
         virtual void Rendered() = 0;
+        // While a MIDI port plays: at each wake of its clock, on the audio thread, holding
+        // RenderLock (see FileOutput::PortClock).
+        virtual FileOutput::ClockPlan Clocked(FileOutput::Clock::time_point /*now*/) { return {}; }
 
     protected:
         ~RenderClient() = default;
@@ -48,6 +51,16 @@ public:
 
     // The silent output's block while a MIDI port plays.
     static constexpr int PortBlockFrames = 64;
+    // Holding RenderLock: inside a block's render, the time the block is due at (a port's
+    // clock renders ahead); else now.
+    FileOutput::Clock::time_point BlockDue() const;
+    // Holding RenderLock, inside a block's render: the port's clock is catching up after a late
+    // wake, and the next block is due already.
+    bool CatchingUp() const { return InRender && File && File->CatchingUp(); }
+    // Holding RenderLock: whether this is the audio thread, inside a block's render.
+    bool Rendering() const { return InRender; }
+    // Holding RenderLock, or not: a MIDI port's clock sees its client at once.
+    void WakeClock();
 
     explicit FluidEngine(RenderClient* client);
     ~FluidEngine();
@@ -159,6 +172,9 @@ private:
     // silence.
     void Rise(int len, int nout, float* out[]);
     static int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+    static FileOutput::ClockPlan Clocked(void* data, FileOutput::Clock::time_point now);
+    // Takes RenderLock on the audio thread, stepping aside first for a waiting UI thread.
+    std::unique_lock<std::mutex> LockForAudio();
 
     RenderClient* Client;
     fluid_settings_t* Settings = nullptr;
@@ -180,6 +196,7 @@ private:
     std::atomic<std::int64_t> LastSound{0}; // Frames at the end of the last block with sound
     std::mutex RenderLock;
     std::atomic<int> RenderLockWaiters{0};
+    bool InRender = false; // under RenderLock
     std::mutex ObserverLock;
     RenderObserver Observer;
     // The fade of the sound stopped last (FadeOut), and how much of it was mixed; under

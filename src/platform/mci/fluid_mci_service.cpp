@@ -301,8 +301,10 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
         song->Failure = MCIERR_FAILURE;
         song->PendingSerial.store(serial);
     }
-    if (Port)
+    if (Port) {
+        Sound.WakeClock();
         PortWatch.start();
+    }
     // Heard at once, unless what waits to be heard is still the song before's last sound.
     if (Sound.QuietFrames() >= Sound.AheadFrames())
         Sound.DropAhead();
@@ -388,8 +390,10 @@ void FluidMciService::Silence(Song& song, bool fade) {
     // find the reverb fed by the fade, and FluidSynth's reset then leaves a trace of it; a
     // sound server's stream fades what it holds all the same (FadeAhead). A port is sent its
     // note-offs at once: the synthesiser sounds nothing then, and a module fades by itself.
-    if (Port)
+    if (Port) {
         Port->AllOff();
+        Sound.WakeClock();
+    }
     if (!fade || Port) {
         Fluid().player_stop(song.Player);
         Fluid().synth_all_sounds_off(Sound.Synthesizer(), -1);
@@ -401,6 +405,7 @@ void FluidMciService::Silence(Song& song, bool fade) {
 void FluidMciService::CleanStart() {
     if (Port) {
         Port->CleanStart();
+        Sound.WakeClock();
         return;
     }
     fluid_synth_t* synth = Sound.Synthesizer();
@@ -452,6 +457,7 @@ MciError FluidMciService::ResetMidiOutput(MidiOutHandle handle) {
     }
     if (Port) {
         Port->AllOff();
+        Sound.WakeClock();
         return MCIERR_NONE;
     }
     const int channels = Fluid().synth_count_midi_channels(synth);

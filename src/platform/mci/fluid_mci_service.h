@@ -189,9 +189,12 @@ private:
     // UI thread, between songs: the settings chose another output. The port is closed, and
     // with no port chosen the synthesiser plays again.
     void LetPortGo();
-    // After each block, holding RenderLock: the port's share of the block, and the songs
-    // waiting to start.
+    // After each block, holding RenderLock: a song's end silenced after its last events, and
+    // the songs waiting to start.
     void PortBlock();
+    // At each wake of the port's clock, holding RenderLock: what is due leaves, and the clock
+    // is told how to go on.
+    FileOutput::ClockPlan Clocked(FileOutput::Clock::time_point now) override;
     // UI thread: the port went away. Every song playing stops with a failure notice naming
     // it; the next play opens it again or says it is not there.
     void LosePort();

@@ -37,7 +37,10 @@ void FluidMciService::SendToCurrentOutput(std::span<const unsigned char> message
     if (message.empty())
         return;
     if (Port) {
-        Port->Send(message);
+        // The player's events leave at the time of the block they came in; a command's at once.
+        Port->Send(message, Sound.BlockDue());
+        if (!Sound.Rendering())
+            Sound.WakeClock();
         return;
     }
     fluid_synth_t* synth = Sound.Synthesizer();
@@ -83,21 +86,17 @@ void FluidMciService::SendToCurrentOutput(std::span<const unsigned char> message
 
 void FluidMciService::PortBlock() {
     // The silencing due at a song's end goes after that song's last events.
+    const auto due = Sound.BlockDue();
     for (auto& entry : Songs) {
         Song& song = *entry.second;
         if (!song.AllOffDue)
             continue;
         song.AllOffDue = false;
-        Port->AllOff();
+        Port->AllOffAt(due);
     }
-    if (!Port->IsOpen())
-        return;
-    const MidiOut::PortResult sent = Port->Block(FluidEngine::PortBlockFrames);
-    if (!sent.Ok() && sent.Status != MidiOut::PortStatus::Busy) {
-        PortLost.Post();
-        return;
-    }
-    if (!Port->Ready())
+    // Not in a block the clock catches up on after a late wake (but the last): the song's first
+    // events would leave at once, all together, and late.
+    if (!Port->IsOpen() || !Port->Ready() || Sound.CatchingUp())
         return;
     for (auto& entry : Songs) {
         Song& song = *entry.second;
@@ -107,6 +106,31 @@ void FluidMciService::PortBlock() {
         song.Stopped = false;
         Fluid().player_play(song.Player);
     }
+}
+
+FileOutput::ClockPlan FluidMciService::Clocked(FileOutput::Clock::time_point now) {
+    FileOutput::ClockPlan plan;
+    if (!Port || !Port->IsOpen())
+        return plan;
+    // One block's time between two drains: the pace the queue is bounded for.
+    const auto block = std::chrono::duration_cast<FileOutput::Clock::duration>(
+        std::chrono::duration<double>(FluidEngine::PortBlockFrames / Sound.SampleRate()));
+    const MidiOut::PortResult sent = Port->Block(now, block);
+    if (!sent.Ok() && sent.Status != MidiOut::PortStatus::Busy) {
+        PortLost.Post();
+        return plan;
+    }
+    const auto next = Port->NextDue();
+    plan.Next = next > now ? next : now + block;
+    for (const auto& entry : Songs) {
+        const Song& song = *entry.second;
+        if (song.StartWaiting)
+            plan.Pacing = FileOutput::Pace::Waiting;
+        else if (plan.Pacing == FileOutput::Pace::Idle && song.PendingSerial.load() != 0 &&
+                 !song.Stopped)
+            plan.Pacing = FileOutput::Pace::Playing;
+    }
+    return plan;
 }
 
 void FluidMciService::WatchPort() {

@@ -67,17 +67,17 @@ void PortOutput::Close() {
     Notes.Clear();
     SettleTime = {};
     SettleStarted = false;
+    DrainAllowed = {};
 }
 
 bool PortOutput::Gone() {
     return Port && Port->Gone();
 }
 
-void PortOutput::Send(std::span<const unsigned char> message) {
+void PortOutput::Send(std::span<const unsigned char> message, Clock::time_point due) {
     if (!Port || message.empty())
         return;
-    Notes.Note(message);
-    Queue.Push(message);
+    Queue.Push(message, due);
 }
 
 void PortOutput::Send(const std::vector<std::vector<unsigned char>>& messages) {
@@ -86,8 +86,15 @@ void PortOutput::Send(const std::vector<std::vector<unsigned char>>& messages) {
 }
 
 void PortOutput::AllOff() {
+    if (!Port)
+        return;
+    Queue.Hurry(Clock::now());
+    Queue.PushSilence();
+}
+
+void PortOutput::AllOffAt(Clock::time_point due) {
     if (Port)
-        Queue.Push(Notes.AllOff());
+        Queue.PushSilence(due);
 }
 
 void PortOutput::CleanStart() {
@@ -99,17 +106,23 @@ void PortOutput::Settle(std::chrono::steady_clock::duration time) {
     SettleStarted = false;
 }
 
-PortResult PortOutput::Block(int /*frames*/) {
+PortResult PortOutput::Block(Clock::time_point now, Clock::duration pace) {
     if (!Port)
         return {PortStatus::NotOpen, PortName};
-    if (Queue.Waiting() == 0)
+    if (Queue.Waiting() == 0 || now < DrainAllowed || Queue.NextDue() > now)
         return {PortStatus::Ok, PortName};
-    const PortResult sent = Queue.Drain(*Port);
+    DrainAllowed = now + pace;
+    const PortResult sent = Queue.Drain(*Port, now, &Notes);
     if (Queue.Waiting() == 0 && SettleTime.count() > 0 && !SettleStarted) {
         SettleFrom = std::chrono::steady_clock::now();
         SettleStarted = true;
     }
     return sent;
+}
+
+PortOutput::Clock::time_point PortOutput::NextDue() const {
+    const Clock::time_point due = Queue.NextDue();
+    return due == Clock::time_point::max() ? due : std::max(due, DrainAllowed);
 }
 
 bool PortOutput::Ready() const {

@@ -1,11 +1,14 @@
 // Messages paced to a port: order kept, each block within its limits, System Exclusive whole,
-// and a port that goes away.
+// a port that goes away, messages due later than now, and the port's silencing worked out as it
+// leaves.
 #include "platform/mci/pacing_queue.h"
+#include "platform/mci/sounding_notes.h"
 
 #include "recording_midi_port.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -148,6 +151,110 @@ TEST(PacingQueue, PushesFromAnotherThreadKeepTheirOrder) {
     for (int i = 0; i < 3000; ++i)
         EXPECT_EQ(port.Messages[i].Bytes, (Message{0xB0, static_cast<unsigned char>(i / 128),
                                                    static_cast<unsigned char>(i % 128)}));
+    ExpectWithinLimits(port, queue.Limits());
+}
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::vector<Message> BytesOf(const RecordingMidiPort& port) {
+    return port.Bytes();
+}
+
+TEST(PacingQueue, AMessageDueLaterWaitsForItsTimeAndThoseBehindItWaitWithIt) {
+    MidiOut::PacingQueue queue({8, 64});
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    const Clock::time_point t0 = Clock::now();
+    queue.Push(Message{0x90, 60, 100}, t0);
+    queue.Push(Message{0x80, 60, 0}, t0 + milliseconds(10));
+    // Due at once, but behind one due later: it must not overtake it.
+    queue.Push(Message{0xB0, 7, 90});
+    queue.Push(Message{0x90, 62, 100}, t0 + milliseconds(20));
+    struct Step {
+        int At; // ms after t0
+        std::size_t Sent;
+        Clock::time_point Next; // NextDue afterwards
+    };
+    const Step steps[] = {
+        {-1, 0, t0},
+        {0, 1, t0 + milliseconds(10)},
+        {9, 1, t0 + milliseconds(10)},
+        {10, 3, t0 + milliseconds(20)},
+        {25, 4, Clock::time_point::max()},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.At);
+        ASSERT_TRUE(queue.Drain(port, t0 + milliseconds(step.At)).Ok());
+        port.NextBlock();
+        EXPECT_EQ(port.Messages.size(), step.Sent);
+        EXPECT_EQ(queue.NextDue(), step.Next);
+    }
+    EXPECT_EQ(BytesOf(port), (std::vector<Message>{
+                                 {0x90, 60, 100}, {0x80, 60, 0}, {0xB0, 7, 90}, {0x90, 62, 100}}));
+}
+
+TEST(PacingQueue, TheSilencingIsWorkedOutFromTheNotesSentBeforeItAsItLeaves) {
+    MidiOut::PacingQueue queue({8, 64});
+    MidiOut::SoundingNotes notes;
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    const Clock::time_point t0 = Clock::now();
+    // Pushed before the notes it must end have left; one ended before it, one after it.
+    queue.Push(Message{0x92, 50, 100}, t0);
+    queue.Push(Message{0x93, 40, 100}, t0);
+    queue.Push(Message{0x93, 40, 0}, t0 + milliseconds(5));
+    queue.PushSilence(t0 + milliseconds(5));
+    queue.Push(Message{0x94, 30, 100}, t0 + milliseconds(6));
+    ASSERT_TRUE(queue.Drain(port, t0, &notes).Ok());
+    EXPECT_EQ(notes.Count(), 2);
+    std::size_t blocks = 0;
+    while (queue.Waiting() > 1 && blocks++ < 100) {
+        port.NextBlock();
+        ASSERT_TRUE(queue.Drain(port, t0 + milliseconds(5), &notes).Ok());
+    }
+    MidiOut::SoundingNotes expected;
+    expected.Note(Message{0x92, 50, 100});
+    std::vector<Message> want = {{0x92, 50, 100}, {0x93, 40, 100}, {0x93, 40, 0}};
+    for (const Message& m : expected.AllOff())
+        want.push_back(m);
+    EXPECT_EQ(BytesOf(port), want);
+    EXPECT_EQ(want[3], (Message{0x82, 50, 64})) << "the one note still sounding ends first";
+    EXPECT_EQ(notes.Count(), 0);
+    ExpectWithinLimits(port, queue.Limits());
+    // The note after the silencing is its own.
+    ASSERT_TRUE(queue.Drain(port, t0 + milliseconds(6), &notes).Ok());
+    EXPECT_EQ(port.Messages.back().Bytes, (Message{0x94, 30, 100}));
+    EXPECT_TRUE(notes.Sounding(4, 30));
+}
+
+TEST(PacingQueue, HurryingSendsWhatWasDueLaterAtOnceButItsNoteOns) {
+    MidiOut::PacingQueue queue({8, 64});
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    const Clock::time_point t0 = Clock::now();
+    const Message sysex{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+    queue.Push(Message{0x90, 60, 100}, t0 - milliseconds(1)); // due, not yet sent
+    queue.Push(Message{0x90, 61, 100}, t0 + milliseconds(3)); // a note-on to come: dropped
+    queue.Push(Message{0x80, 60, 0}, t0 + milliseconds(4));
+    queue.Push(Message{0x90, 60, 0}, t0 + milliseconds(4)); // velocity 0: a note-off, kept
+    queue.Push(Message{0xC1, 12}, t0 + milliseconds(5));
+    queue.Push(sysex, t0 + milliseconds(6));
+    queue.Push(Message{0xE0, 0, 0x50}, t0 + milliseconds(7));
+    queue.Hurry(t0);
+    queue.PushSilence();
+    EXPECT_EQ(queue.NextDue(), t0 - milliseconds(1));
+    MidiOut::SoundingNotes notes;
+    std::size_t blocks = 0;
+    while (queue.Waiting() > 0 && blocks++ < 100) {
+        ASSERT_TRUE(queue.Drain(port, t0, &notes).Ok());
+        port.NextBlock();
+    }
+    std::vector<Message> want = {{0x90, 60, 100}, {0x80, 60, 0}, {0x90, 60, 0},
+                                 {0xC1, 12},      sysex,         {0xE0, 0, 0x50}};
+    for (const Message& m : MidiOut::SoundingNotes().AllOff())
+        want.push_back(m);
+    EXPECT_EQ(BytesOf(port), want);
     ExpectWithinLimits(port, queue.Limits());
 }
 

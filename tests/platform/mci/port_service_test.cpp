@@ -193,6 +193,60 @@ TEST_F(PortService, PauseCloseAndTheSongsEndLeaveNoNoteSoundingAtThePort) {
     Service().Close(id);
 }
 
+TEST_F(PortService, APauseInABusyPassageLosesNoControllerAndSoundsEachNoteOnceAtMost) {
+    // A controller every 4 ticks (about 4 ms) and a short note every 48 ticks, for 3 s: at any
+    // moment of a pause some of them are worked out ahead and not yet sent.
+    Smf::Track tempo;
+    tempo.Tempo(0, 500000).End(480 * 6);
+    Smf::Track busy;
+    Messages controllers;
+    int noteOns = 0;
+    for (int step = 0; step < 720; ++step) {
+        const int value = step % 128;
+        busy.Control(step == 0 ? 0 : 4, 0, 7, value);
+        controllers.push_back({0xB0, 7, static_cast<unsigned char>(value)});
+        if (step % 12 == 0) {
+            busy.NoteOn(0, 1, 40 + step / 12 % 40).NoteOff(0, 1, 40 + step / 12 % 40);
+            ++noteOns;
+        }
+    }
+    busy.End(0);
+    NoticeRecorder window;
+    const MciDeviceId id = OpenSong("busy.mid", Smf::File({tempo, busy}));
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    for (const int ms : {700, 600, 450}) {
+        window.Linger(ms);
+        ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+        window.Linger(100);
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return !window.Notices.empty() && window.Notices.back().Code == MCI_NOTIFY_SUCCESSFUL;
+    }));
+    ASSERT_TRUE(WaitUntilSent());
+    Messages volumes;
+    std::vector<int> struck(128, 0);
+    MidiOut::SoundingNotes heard;
+    const Messages sent = Sent();
+    for (std::size_t i = MidiOut::PortCleanStart().size(); i < sent.size(); ++i) {
+        const Message& m = sent[i];
+        heard.Note(m);
+        if (m.size() == 3 && m[0] == 0xB0 && m[1] == 7)
+            volumes.push_back(m);
+        if (m.size() == 3 && m[0] == 0x91 && m[2] != 0)
+            ++struck[m[1]];
+    }
+    EXPECT_EQ(volumes, controllers) << "every controller once, in the song's order";
+    int strikes = 0;
+    for (int key = 0; key < 128; ++key)
+        strikes += struck[key];
+    // A note due just after a pause is not struck only to be cut at once; the rest are.
+    EXPECT_LE(strikes, noteOns);
+    EXPECT_GE(strikes, noteOns - 3);
+    EXPECT_EQ(heard.Count(), 0) << "no note left sounding";
+    Service().Close(id);
+}
+
 TEST_F(PortService, TwoThousandControllersAtTheFirstTickAllArriveInOrderBeforeTheFirstNote) {
     Smf::Track tempo;
     tempo.Tempo(0, 500000).End(480);
