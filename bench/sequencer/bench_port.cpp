@@ -310,9 +310,6 @@ int main(int argc, char** argv) {
     Folder = Bench::SettleOnNullOutput();
     std::signal(SIGPIPE, SIG_IGN);
     JackServer server;
-    // A module's own timing is not what is measured: the server keeps time at real-time
-    // priority where the system allows it, as a user's JACK does.
-    server.UseRealtime();
     const std::string error = server.Start(48000, 64);
     if (!error.empty()) {
         std::fprintf(stderr, "no JACK server: %s\n", error.c_str());

@@ -132,15 +132,10 @@ std::string JackServer::StartAs(const std::string& rateArg, const std::string& p
         // The metadata store goes in the folder of the default server it names, made above;
         // a server named by an earlier test is not this one's.
         unsetenv("JACK_DEFAULT_SERVER");
-        // Without realtime scheduling unless asked for, and with a client timeout long enough
-        // for a busy machine.
-        if (Realtime)
-            execlp("jackd", "jackd", "-n", ServerName.c_str(), "-R", "-P", "70", "-t", "10000",
-                   "-d", "dummy", "-r", rateArg.c_str(), "-p", periodArg.c_str(),
-                   static_cast<char*>(nullptr));
-        else
-            execlp("jackd", "jackd", "-n", ServerName.c_str(), "-r", "-t", "10000", "-d", "dummy",
-                   "-r", rateArg.c_str(), "-p", periodArg.c_str(), static_cast<char*>(nullptr));
+        // Without realtime scheduling (none is granted here), and with a client timeout long
+        // enough for a busy machine.
+        execlp("jackd", "jackd", "-n", ServerName.c_str(), "-r", "-t", "10000", "-d", "dummy", "-r",
+               rateArg.c_str(), "-p", periodArg.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

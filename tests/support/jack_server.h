@@ -30,10 +30,6 @@ public:
     // server of the same name starts again.
     void Kill();
     const std::string& Name() const { return ServerName; }
-    // The next Start asks for real-time scheduling (priority 70), for a benchmark that measures
-    // timing at the far end: a server without it falls behind the clock on a busy machine.
-    // Where the system does not grant it, jackd runs without.
-    void UseRealtime() { Realtime = true; }
 
 private:
     std::string StartAs(const std::string& rateArg, const std::string& periodArg);
@@ -42,7 +38,6 @@ private:
     std::string ServerName;
     pid_t Pid = -1;
     int LockFd = -1;
-    bool Realtime = false;
 };
 
 class JackMidiRecorder {
