@@ -5,10 +5,11 @@
 //     what is left, and how many events arrived of how many sent; the same where the service
 //     hands each message over to RtMidi's port (our own timing, whatever the server's);
 //   - cost: CPU s per audio s of the whole process playing a slice of the song through the
-//     port, against the built-in synthesiser playing the same slice to the silent output, in
-//     turns; and the same of the threads the output made for the song alone (the port's clock
-//     and RtMidi's JACK client, or the silent output's thread), which leaves out the module's
-//     (the recording client's JACK thread, which a connected port makes busier);
+//     port, against the built-in synthesiser playing the same slice to the silent output and
+//     to the same JACK server as audio, in turns; and the same of the threads the output made for
+//     the song alone (the port's clock and RtMidi's JACK client, or the synthesiser's output
+//     thread), which leaves out the module's (the recording client's JACK thread, which a connected
+//     port makes busier);
 //   - first note: Play to the first note's arrival at the port, the song opened just before
 //     (its clean start still on its way) and opened a while before.
 // build/bench/sequencer/bench_port [MINUTES] [TURNS] [SLICE_SECONDS]
@@ -230,31 +231,44 @@ double Baseline(int slice) {
 
 void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
     const std::string path = WriteSong("cost.mid", Bench::BandSong(minutes * 60));
-    std::vector<double> port, synth, ratio, idle, portOwn, synthOwn, ownRatio;
+    // Through the port; the built-in synthesiser to the silent output; and the built-in
+    // synthesiser to the same JACK server as audio (FluidSynth's own JACK driver), whose
+    // client the server wakes every cycle as it wakes the port's.
+    struct Arm {
+        const char* Name;
+        const char* Driver;
+        bool Port;
+        std::vector<double> Process, Own, Ratio, OwnRatio;
+    } arms[] = {{"through the port", "", true, {}, {}, {}, {}},
+                {"the built-in synthesiser to the silent output", "none", false, {}, {}, {}, {}},
+                {"the built-in synthesiser to JACK audio", "jack", false, {}, {}, {}, {}}};
+    std::vector<double> idle;
     for (int turn = 0; turn < turns; ++turn) {
         const double b = Baseline(slice);
-        Settings("", recorder.PortName());
-        const Used p = Cost(path, slice);
-        Settings("none", "");
-        const Used s = Cost(path, slice);
         idle.push_back(b);
-        port.push_back(p.Process - b);
-        synth.push_back(s.Process - b);
-        ratio.push_back((p.Process - b) / (s.Process - b));
-        portOwn.push_back(p.Own);
-        synthOwn.push_back(s.Own);
-        ownRatio.push_back(p.Own / s.Own);
+        Used used[3];
+        for (int a = 0; a < 3; ++a) {
+            Settings(arms[a].Driver, arms[a].Port ? recorder.PortName() : "");
+            used[a] = Cost(path, slice);
+            arms[a].Process.push_back(used[a].Process - b);
+            arms[a].Own.push_back(used[a].Own);
+        }
+        for (int a = 1; a < 3; ++a) {
+            arms[a].Ratio.push_back((used[0].Process - b) / (used[a].Process - b));
+            arms[a].OwnRatio.push_back(used[0].Own / used[a].Own);
+        }
     }
     std::printf("cost, CPU s per audio s less the idle process's (the recording client: %s), %d "
-                "turns of %d s: through the port %s, the built-in synthesiser to the silent "
-                "output %s, ratio %s\n",
-                Bench::Spread(idle, "%.4f").c_str(), turns, slice,
-                Bench::Spread(port, "%.4f").c_str(), Bench::Spread(synth, "%.4f").c_str(),
-                Bench::Spread(ratio, "%.3f").c_str());
-    std::printf("cost of the output's own threads, CPU s per audio s: through the port %s, the "
-                "built-in synthesiser to the silent output %s, ratio %s\n",
-                Bench::Spread(portOwn, "%.4f").c_str(), Bench::Spread(synthOwn, "%.4f").c_str(),
-                Bench::Spread(ownRatio, "%.3f").c_str());
+                "turns of %d s; and of the output's own threads:\n",
+                Bench::Spread(idle, "%.4f").c_str(), turns, slice);
+    for (const Arm& arm : arms)
+        std::printf("  %-46s %s; own threads %s\n", arm.Name,
+                    Bench::Spread(arm.Process, "%.4f").c_str(),
+                    Bench::Spread(arm.Own, "%.4f").c_str());
+    for (int a = 1; a < 3; ++a)
+        std::printf("  the port against %s: %s; own threads %s\n", arms[a].Name,
+                    Bench::Spread(arms[a].Ratio, "%.3f").c_str(),
+                    Bench::Spread(arms[a].OwnRatio, "%.3f").c_str());
     std::fflush(stdout);
 }
 
