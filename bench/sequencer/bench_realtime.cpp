@@ -14,10 +14,12 @@
 // of which its start is most); the whole song's rendering is printed beside.
 //
 // With --lengths, only ours through the server, on the 1- and the 30-minute song in turns:
-// whether a long song costs more to play.
+// whether a long song costs more to play. With --file, only ours to a file and the `-F`
+// render, in turns, at each length: no server, no first Play, quicker.
 //
 //   bench_realtime [TURNS] [SLICE_SECONDS]
 //   bench_realtime --lengths [TURNS] [SLICE_SECONDS]
+//   bench_realtime --file [TURNS] [SLICE_SECONDS]
 #include "bench_support.h"
 #include "null_output.h"
 #include "sound_server.h"
@@ -185,6 +187,38 @@ int Lengths(int turns, int slice) {
     return 0;
 }
 
+// Ours to a file against `fluidsynth -F` of the band's first two minutes, in turns.
+int FileOnly(int turns, int slice) {
+    const std::string tiny = Folder + "/tiny.mid";
+    Bench::WriteFile(tiny, Bench::BandSong(1));
+    const std::string prefix = Folder + "/prefix.mid";
+    Bench::WriteFile(prefix, Bench::BandSong(std::max(slice, 120)));
+    std::printf("ours to a file, CPU s per audio s, %d turns of %d s slices; median [quartiles] "
+                "(min-max); ratios within each turn\n",
+                turns, slice);
+    for (const int minutes : {1, 10, 30}) {
+        const std::string song = Folder + "/band" + std::to_string(minutes) + ".mid";
+        Bench::WriteFile(song, Bench::BandSong(minutes * 60));
+        std::vector<double> file, render, ratio;
+        for (int turn = 0; turn < turns; ++turn) {
+            Settings("file", Folder + "/out.raw");
+            const double f = OurCost(song, slice);
+            Service().Shutdown();
+            const double r = Bench::OfflineRenderCost(Folder, prefix, tiny);
+            file.push_back(f);
+            render.push_back(r);
+            ratio.push_back(f / r);
+        }
+        std::printf("  %2d min: ours to a file %s, fluidsynth -F its first two minutes %s, "
+                    "file/-F %s\n",
+                    minutes, Bench::Spread(file, "%.4f").c_str(),
+                    Bench::Spread(render, "%.4f").c_str(), Bench::Spread(ratio, "%.3f").c_str());
+        std::fflush(stdout);
+        std::remove(song.c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +233,13 @@ int main(int argc, char** argv) {
         Folder = Bench::SettleOnNullOutput();
         const int result =
             Lengths(argc > 2 ? std::atoi(argv[2]) : 6, argc > 3 ? std::atoi(argv[3]) : 20);
+        std::system(("rm -rf " + Folder).c_str());
+        return result;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--file") {
+        Folder = Bench::SettleOnNullOutput();
+        const int result =
+            FileOnly(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 15);
         std::system(("rm -rf " + Folder).c_str());
         return result;
     }

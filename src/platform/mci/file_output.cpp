@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +51,15 @@ std::unique_ptr<FileOutput> FileOutput::Open(const std::string& path, int sample
         return nullptr;
     created.Release();
     return std::unique_ptr<FileOutput>(
-        new FileOutput(file, EndsWithWav(path), sampleRate, periodSize, render, data));
+        new FileOutput(file, EndsWithWav(path), true, sampleRate, periodSize, render, data));
+}
+
+std::unique_ptr<FileOutput> FileOutput::Quiet(int sampleRate, int periodSize, RenderFunction render,
+                                              void* data) {
+    if (sampleRate <= 0 || periodSize <= 0)
+        return nullptr;
+    return std::unique_ptr<FileOutput>(
+        new FileOutput(nullptr, false, true, sampleRate, periodSize, render, data));
 }
 
 std::unique_ptr<FileOutput> FileOutput::Silent(int sampleRate, int periodSize,
@@ -58,13 +67,13 @@ std::unique_ptr<FileOutput> FileOutput::Silent(int sampleRate, int periodSize,
     if (sampleRate <= 0 || periodSize <= 0)
         return nullptr;
     return std::unique_ptr<FileOutput>(
-        new FileOutput(nullptr, false, sampleRate, periodSize, render, data));
+        new FileOutput(nullptr, false, false, sampleRate, periodSize, render, data));
 }
 
-FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize,
+FileOutput::FileOutput(std::FILE* file, bool wav, bool ahead, int sampleRate, int periodSize,
                        RenderFunction render, void* data)
-    : File(file), Wav(wav), SampleRate(sampleRate), PeriodSize(periodSize), Render(render),
-      Data(data) {
+    : File(file), Wav(wav), Ahead(ahead), SampleRate(sampleRate), PeriodSize(periodSize),
+      Render(render), Data(data) {
     if (Wav)
         WriteHeader(0);
     Resume();
@@ -73,7 +82,11 @@ FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize
 void FileOutput::Suspend() {
     if (!Thread.joinable())
         return;
-    Stopping.store(true);
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        Stopping.store(true);
+    }
+    Wake.notify_all();
     Thread.join();
 }
 
@@ -81,7 +94,12 @@ void FileOutput::Resume() {
     if (Thread.joinable())
         return;
     Stopping.store(false);
-    Thread = std::thread([this] { Run(); });
+    Thread = std::thread([this] { Ahead ? RunAhead() : Run(); });
+}
+
+std::uint64_t FileOutput::WrittenFrames() {
+    const std::lock_guard<std::mutex> lock(Lock);
+    return Frames;
 }
 
 FileOutput::~FileOutput() {
@@ -114,7 +132,6 @@ void FileOutput::WriteHeader(std::uint32_t dataBytes) {
 void FileOutput::Run() {
     std::vector<float> left(static_cast<std::size_t>(PeriodSize));
     std::vector<float> right(left.size());
-    std::vector<unsigned char> bytes(File != nullptr ? left.size() * 4 : 0);
     if (File == nullptr) {
         // A clock for the player, as a sound card's thread is: at the real-time priority
         // FluidSynth gives its audio threads, where the system allows it (else as it is), so
@@ -142,19 +159,81 @@ void FileOutput::Run() {
             std::this_thread::sleep_until(due);
             continue;
         }
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            for (int c = 0; c < 2; ++c) {
-                const float sample = std::clamp(out[c][i], -1.0f, 1.0f);
-                const auto value = static_cast<std::int16_t>(std::lrint(sample * 32767.0f));
-                bytes[i * 4 + c * 2] = static_cast<unsigned char>(value & 0xFF);
-                bytes[i * 4 + c * 2 + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-            }
-        }
-        if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
-            break; // a full disk ends the recording, not the song
-        Frames += static_cast<std::uint64_t>(PeriodSize);
-        paced += static_cast<std::uint64_t>(PeriodSize);
-        std::this_thread::sleep_until(
-            start + std::chrono::duration<double>(static_cast<double>(paced) / SampleRate));
     }
+}
+
+void FileOutput::RunAhead() {
+    std::vector<float> left(static_cast<std::size_t>(PeriodSize));
+    std::vector<float> right(left.size());
+    std::vector<unsigned char> bytes(File != nullptr ? left.size() * 4 : 0);
+    std::unique_lock<std::mutex> lock(Lock);
+    Start = std::chrono::steady_clock::now();
+    Paced = 0;
+    while (!Stopping.load()) {
+        float* out[2] = {left.data(), right.data()};
+        Render(Data, PeriodSize, 0, nullptr, 2, out);
+        if (File != nullptr && !Write(out, bytes))
+            break; // a full disk ends the recording, not the song
+        Paced += static_cast<std::uint64_t>(PeriodSize);
+        auto due =
+            Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(static_cast<double>(Paced) / SampleRate));
+        const auto now = std::chrono::steady_clock::now();
+        if (File == nullptr && now - due > std::chrono::duration<double>(SilentCatchUpSeconds)) {
+            // Stalled for long: the time lost is not rendered again in a rush. A file takes
+            // every frame of the song, late or not.
+            Start = now;
+            Paced = 0;
+            due = now;
+        }
+        Wake.wait_until(lock, due, [this] { return Stopping.load() || Dropped; });
+        Dropped = false;
+    }
+}
+
+bool FileOutput::Write(float* const out[2], std::vector<unsigned char>& bytes) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(PeriodSize); ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const float sample = std::clamp(out[c][i], -1.0f, 1.0f);
+            const auto value = static_cast<std::int16_t>(std::lrint(sample * 32767.0f));
+            bytes[i * 4 + c * 2] = static_cast<unsigned char>(value & 0xFF);
+            bytes[i * 4 + c * 2 + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+        }
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
+        return false;
+    Frames += static_cast<std::uint64_t>(PeriodSize);
+    return true;
+}
+
+std::int64_t FileOutput::DropAhead(const std::function<bool(std::int64_t frames)>& takeBack) {
+    if (!Ahead || !Thread.joinable())
+        return 0;
+    const std::lock_guard<std::mutex> lock(Lock);
+    // Waited for the block being rendered, if any: the frames due are counted from now.
+    const auto now = std::chrono::steady_clock::now();
+    const auto heard =
+        static_cast<std::int64_t>(std::chrono::duration<double>(now - Start).count() * SampleRate);
+    const auto paced = static_cast<std::int64_t>(Paced);
+    const std::int64_t ahead = std::clamp<std::int64_t>(paced - heard, 0, paced);
+    if (ahead == 0 || !takeBack(ahead))
+        return 0;
+    if (File != nullptr) {
+        // A regular file of our own (Open made sure): cut back to the frame due now.
+        const auto end = static_cast<off_t>((Wav ? 44 : 0) + (Frames - ahead) * 4);
+        if (std::fflush(File) != 0 || ::ftruncate(::fileno(File), end) != 0) {
+            // Where the file cannot be cut back, the frames stay, and what comes next follows
+            // them: a command heard late, nothing of the song lost.
+            std::fseek(File, 0, SEEK_END);
+            return 0;
+        }
+        Frames -= static_cast<std::uint64_t>(ahead);
+        std::fseek(File, 0, SEEK_END);
+    }
+    // The pace begins again at now, and the next block is rendered at once.
+    Start = now;
+    Paced = 0;
+    Dropped = true;
+    Wake.notify_all();
+    return ahead;
 }

@@ -304,7 +304,7 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
     if (Port)
         PortWatch.start();
     // Heard at once, unless what waits to be heard is still the song before's last sound.
-    if (Sound.QuietFrames() >= Sound.AheadFrames())
+    if (Sound.AheadIsQuiet())
         Sound.DropAhead();
     return MCIERR_NONE;
 }
