@@ -41,6 +41,8 @@ struct Source {
     std::int64_t TakenBack = 0; // frames the output took back, under Lock
     std::atomic<int> Blocks{0};
     int BlocksAtCommand = 0; // under Lock
+    // When the first block was rendered, and the first after the last command; under Lock.
+    Clock::time_point FirstBlockAt, CommandBlockAt;
     // A block was rendered between the last command and the output's question, carrying the
     // command: nothing is to be taken back then. Under Lock.
     bool Raced = false;
@@ -48,6 +50,10 @@ struct Source {
     static int Render(void* data, int len, int, float*[], int nout, float* out[]) {
         auto& self = *static_cast<Source*>(data);
         const std::lock_guard<std::mutex> lock(self.Lock);
+        if (self.Blocks.load() == 0)
+            self.FirstBlockAt = Clock::now();
+        if (self.RenderedCommand != self.Command)
+            self.CommandBlockAt = Clock::now();
         for (int i = 0; i < len; ++i) {
             out[0][i] = static_cast<float>(self.Rendered % Wrap + 1) / 32767.0f;
             if (nout > 1)
@@ -124,9 +130,12 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
         const bool wav = std::string(name) == "out.wav";
         const std::size_t header = wav ? 44 : 0;
         Source source;
-        std::vector<double> given; // when each command was given, after the open
+        // When each command was given, or (where the output had rendered a block carrying it
+        // before it was asked to take anything back) when that block was rendered.
+        std::vector<Clock::time_point> given;
         std::vector<std::int64_t> takenBack;
         std::vector<bool> raced;
+        Clock::time_point first;
         {
             const Clock::time_point opened = Clock::now();
             auto output = FileOutput::Open(path, Rate, Block, &Source::Render, &source);
@@ -134,23 +143,28 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
             for (std::size_t i = 0; i < commands.size(); ++i) {
                 WaitUntil(opened, commands[i].At);
                 const int blocks = source.Blocks.load();
-                given.push_back(Since(opened));
+                given.push_back(Clock::now());
                 source.Give(static_cast<int>(i) + 1);
                 if (commands[i].Settled) {
-                    // Then the command's time is that block's, rendered when it was due.
                     while (source.Blocks.load() == blocks)
                         std::this_thread::sleep_for(std::chrono::microseconds(200));
-                    given.back() = Since(opened);
                 }
                 takenBack.push_back(output->DropAhead(source.TakeBack()));
                 const std::lock_guard<std::mutex> lock(source.Lock);
                 raced.push_back(source.Raced);
+                if (commands[i].Settled || source.Raced)
+                    given.back() = source.CommandBlockAt;
                 // The file is cut back at once: its size is what was kept.
                 if (takenBack.back() > 0) {
                     EXPECT_EQ(ReadBytes(path).size(), header + output->WrittenFrames() * 4);
                 }
             }
             WaitUntil(opened, 1.4);
+        }
+        {
+            // The file's first frame was due as the first block was rendered.
+            const std::lock_guard<std::mutex> lock(source.Lock);
+            first = source.FirstBlockAt;
         }
         for (std::size_t i = 0; i < commands.size(); ++i) {
             SCOPED_TRACE(i);
@@ -184,8 +198,9 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
                 ASSERT_EQ(frames[f].Count, frames[f - 1].Count % Wrap + 1) << "at frame " << f;
             if (i > 0) {
                 const double heard = static_cast<double>(at) / Rate;
-                EXPECT_GE(heard, given[i - 1] - 0.005) << "nothing before the command is lost";
-                EXPECT_LE(heard, given[i - 1] + 0.030) << "the command is heard at once";
+                const double time = std::chrono::duration<double>(given[i - 1] - first).count();
+                EXPECT_GE(heard, time - 0.005) << "nothing before the command is lost";
+                EXPECT_LE(heard, time + 0.030) << "the command is heard at once";
                 const int step = (frames[at].Count - frames[at - 1].Count + Wrap) % Wrap;
                 skipped += step - 1;
                 EXPECT_EQ(step - 1, takenBack[i - 1]) << "only what was taken back is missing";
@@ -206,8 +221,7 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
 // at once, and the frames kept stay those of the time gone by.
 TEST(FileOutputAhead, TheQuietOutputTakesBackAndRendersOnAtOnce) {
     Source source;
-    std::vector<double> dropped;
-    std::vector<double> nextBlock;
+    std::vector<double> waited; // from each command to the next block
     std::int64_t kept = 0;
     double elapsed = 0;
     {
@@ -218,28 +232,36 @@ TEST(FileOutputAhead, TheQuietOutputTakesBackAndRendersOnAtOnce) {
         for (const double at : {0.3, 0.45, 0.7}) {
             WaitUntil(opened, at);
             source.Give(++command);
-            const int blocks = source.Blocks.load();
-            const double asked = Since(opened);
+            const Clock::time_point asked = Clock::now();
             const std::int64_t takenBack = output->DropAhead(source.TakeBack());
             {
                 const std::lock_guard<std::mutex> lock(source.Lock);
                 EXPECT_TRUE(takenBack > 0 || source.Raced) << "a block renders ahead";
             }
-            while (source.Blocks.load() == blocks && Since(opened) < asked + 1)
+            for (;;) {
+                const std::lock_guard<std::mutex> lock(source.Lock);
+                if (source.RenderedCommand == command) {
+                    waited.push_back(
+                        std::chrono::duration<double>(source.CommandBlockAt - asked).count());
+                    break;
+                }
+                if (Since(asked) > 1) {
+                    ADD_FAILURE() << "no block after the command";
+                    break;
+                }
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-            dropped.push_back(asked);
-            nextBlock.push_back(Since(opened));
+            }
         }
         WaitUntil(opened, 1.0);
         {
             const std::lock_guard<std::mutex> lock(source.Lock);
             kept = source.Rendered - source.TakenBack;
-            elapsed = Since(opened);
+            elapsed = Since(source.FirstBlockAt);
         }
         EXPECT_EQ(output->WrittenFrames(), 0u);
     }
-    for (std::size_t i = 0; i < dropped.size(); ++i)
-        EXPECT_LE(nextBlock[i] - dropped[i], 0.030) << i;
+    for (std::size_t i = 0; i < waited.size(); ++i)
+        EXPECT_LE(waited[i], 0.030) << i;
     // At most a block ahead of the time gone by, and not behind it.
     EXPECT_LE(static_cast<double>(kept) / Rate, elapsed + static_cast<double>(Block) / Rate);
     EXPECT_GE(static_cast<double>(kept) / Rate, elapsed - 0.030);
