@@ -414,6 +414,7 @@ void FluidEngine::DropFade() {
     FadeMixed = 0;
     RiseFrames = 0;
     Risen = 0;
+    FadedAhead = false;
 }
 
 int FluidEngine::PlayFade(int len, int nout, float* out[]) {

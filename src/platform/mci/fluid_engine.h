@@ -198,8 +198,9 @@ private:
     std::size_t FadeMixed = 0;
     std::int64_t FadeFrom = 0; // Frames where the fade began to be played
     // FadeAhead took back what the file or "none" output had ahead; until the next drop,
-    // what it holds ahead is the fade and the reverb's tail. UI thread.
-    bool FadedAhead = false;
+    // what it holds ahead is the fade and the reverb's tail. Set on the UI thread; DropFade
+    // may clear it on a sound server's.
+    std::atomic<bool> FadedAhead{false};
     // Under RenderLock: how many times the UI thread took it (LockRender) to change what
     // plays, and that count as the last block was rendered.
     std::uint64_t Changes = 0;
