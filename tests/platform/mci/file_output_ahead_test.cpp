@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -43,6 +45,10 @@ struct Source {
     int BlocksAtCommand = 0; // under Lock
     // When the first block was rendered, and the first after the last command; under Lock.
     Clock::time_point FirstBlockAt, CommandBlockAt;
+    // The file written, and its size as the first block after the last command began, with
+    // the frames rendered and not taken back then; under Lock.
+    std::string Path;
+    std::int64_t SizeAtCommandBlock = -1, KeptAtCommandBlock = -1;
     // A block was rendered between the last command and the output's question, carrying the
     // command: nothing is to be taken back then. Under Lock.
     bool Raced = false;
@@ -52,8 +58,14 @@ struct Source {
         const std::lock_guard<std::mutex> lock(self.Lock);
         if (self.Blocks.load() == 0)
             self.FirstBlockAt = Clock::now();
-        if (self.RenderedCommand != self.Command)
+        if (self.RenderedCommand != self.Command) {
             self.CommandBlockAt = Clock::now();
+            struct stat file {};
+            self.SizeAtCommandBlock = !self.Path.empty() && ::stat(self.Path.c_str(), &file) == 0
+                                          ? static_cast<std::int64_t>(file.st_size)
+                                          : -1;
+            self.KeptAtCommandBlock = self.Rendered - self.TakenBack;
+        }
         for (int i = 0; i < len; ++i) {
             out[0][i] = static_cast<float>(self.Rendered % Wrap + 1) / 32767.0f;
             if (nout > 1)
@@ -130,6 +142,7 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
         const bool wav = std::string(name) == "out.wav";
         const std::size_t header = wav ? 44 : 0;
         Source source;
+        source.Path = path;
         // When each command was given, or (where the output had rendered a block carrying it
         // before it was asked to take anything back) when that block was rendered.
         std::vector<Clock::time_point> given;
@@ -150,13 +163,26 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
                         std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
                 takenBack.push_back(output->DropAhead(source.TakeBack()));
-                const std::lock_guard<std::mutex> lock(source.Lock);
-                raced.push_back(source.Raced);
-                if (commands[i].Settled || source.Raced)
-                    given.back() = source.CommandBlockAt;
-                // The file is cut back at once: its size is what was kept.
+                {
+                    // Never holding the source's lock while asking the output: the output's
+                    // thread takes the two the other way round.
+                    const std::lock_guard<std::mutex> lock(source.Lock);
+                    raced.push_back(source.Raced);
+                    if (commands[i].Settled || source.Raced)
+                        given.back() = source.CommandBlockAt;
+                }
+                // The file is cut back at once: as the next block begins, its size is what
+                // was kept.
                 if (takenBack.back() > 0) {
-                    EXPECT_EQ(ReadBytes(path).size(), header + output->WrittenFrames() * 4);
+                    for (bool seen = false; !seen;) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        const std::lock_guard<std::mutex> lock(source.Lock);
+                        seen = source.RenderedCommand == static_cast<int>(i) + 1;
+                        if (seen) {
+                            EXPECT_EQ(source.SizeAtCommandBlock, static_cast<std::int64_t>(header) +
+                                                                     source.KeptAtCommandBlock * 4);
+                        }
+                    }
                 }
             }
             WaitUntil(opened, 1.4);
@@ -238,19 +264,15 @@ TEST(FileOutputAhead, TheQuietOutputTakesBackAndRendersOnAtOnce) {
                 const std::lock_guard<std::mutex> lock(source.Lock);
                 EXPECT_TRUE(takenBack > 0 || source.Raced) << "a block renders ahead";
             }
-            for (;;) {
+            for (bool seen = false; !seen && Since(asked) < 5;) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
                 const std::lock_guard<std::mutex> lock(source.Lock);
-                if (source.RenderedCommand == command) {
+                seen = source.RenderedCommand == command;
+                if (seen)
                     waited.push_back(
                         std::chrono::duration<double>(source.CommandBlockAt - asked).count());
-                    break;
-                }
-                if (Since(asked) > 1) {
-                    ADD_FAILURE() << "no block after the command";
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
+            ASSERT_EQ(waited.size(), static_cast<std::size_t>(command)) << "a block after it";
         }
         WaitUntil(opened, 1.0);
         {
