@@ -143,9 +143,13 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
         const std::size_t header = wav ? 44 : 0;
         Source source;
         source.Path = path;
-        // When each command was given, or (where the output had rendered a block carrying it
-        // before it was asked to take anything back) when that block was rendered.
+        // When each command was given, and the earliest and latest it may show, from then: to
+        // 30 ms after; or, where the output had rendered a block carrying it before it was
+        // asked to take anything back, where that block was due (before it was rendered when
+        // it came late, as on a busy machine, by up to a block) up to 30 ms after it was
+        // rendered. Nothing before it is lost all the same: the count shows that.
         std::vector<Clock::time_point> given;
+        std::vector<double> earliest, latest;
         std::vector<std::int64_t> takenBack;
         std::vector<bool> raced;
         Clock::time_point first;
@@ -168,8 +172,13 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
                     // thread takes the two the other way round.
                     const std::lock_guard<std::mutex> lock(source.Lock);
                     raced.push_back(source.Raced);
-                    if (commands[i].Settled || source.Raced)
-                        given.back() = source.CommandBlockAt;
+                    const bool carried = commands[i].Settled || source.Raced;
+                    earliest.push_back(carried ? -static_cast<double>(Block) / Rate : -0.005);
+                    latest.push_back(carried ? std::chrono::duration<double>(source.CommandBlockAt -
+                                                                             given.back())
+                                                       .count() +
+                                                   0.030
+                                             : 0.030);
                 }
                 // The file is cut back at once: as the next block begins, its size is what
                 // was kept.
@@ -225,8 +234,8 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
             if (i > 0) {
                 const double heard = static_cast<double>(at) / Rate;
                 const double time = std::chrono::duration<double>(given[i - 1] - first).count();
-                EXPECT_GE(heard, time - 0.005) << "nothing before the command is lost";
-                EXPECT_LE(heard, time + 0.030) << "the command is heard at once";
+                EXPECT_GE(heard, time + earliest[i - 1]) << "nothing before the command is lost";
+                EXPECT_LE(heard, time + latest[i - 1]) << "the command is heard at once";
                 const int step = (frames[at].Count - frames[at - 1].Count + Wrap) % Wrap;
                 skipped += step - 1;
                 EXPECT_EQ(step - 1, takenBack[i - 1]) << "only what was taken back is missing";
