@@ -154,6 +154,7 @@ TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
             ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const Clock::time_point closed = Clock::now();
         Service().Close(id);
         Service().Shutdown(); // ends the recording
         const std::vector<int> s = Channel(ReadBytes(output), 0);
@@ -173,7 +174,11 @@ TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
             ASSERT_GE(again, 0);
             EXPECT_GE(at(again), Seconds(played, nextPlayed) - 0.010);
             EXPECT_LE(at(again), Seconds(played, nextPlayed) + 0.030) << "the next song at once";
-            EXPECT_EQ(SilenceFrom(s, again), -1) << "and on to the end of the file";
+            // (After the last close the output may render a block of silence before the
+            // shutdown stops it.)
+            const std::int64_t silent = SilenceFrom(s, again);
+            EXPECT_TRUE(silent == -1 || at(silent) >= Seconds(played, closed) - 0.010)
+                << "and on to the close, at " << at(silent) << " s";
         } else {
             EXPECT_EQ(again, -1) << "nothing after the fade";
         }
