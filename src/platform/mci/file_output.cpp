@@ -206,12 +206,18 @@ bool FileOutput::Write(float* const out[2], std::vector<unsigned char>& bytes) {
     return true;
 }
 
-std::int64_t FileOutput::DropAhead(const std::function<bool(std::int64_t frames)>& takeBack) {
+std::int64_t FileOutput::DropAhead(const std::function<bool(std::int64_t frames)>& takeBack,
+                                   std::chrono::steady_clock::time_point asked) {
     if (!Ahead || !Thread.joinable())
         return 0;
     const std::lock_guard<std::mutex> lock(Lock);
-    // Waited for the block being rendered, if any: the frames due are counted from now.
-    const auto now = std::chrono::steady_clock::now();
+    // The frames due are counted from when the command was given, not from after the wait
+    // for the block being rendered; never from before this pace began.
+    const auto now = std::max({asked,
+                               std::chrono::steady_clock::now() -
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(LateCommandSeconds)),
+                               Start});
     const auto heard =
         static_cast<std::int64_t>(std::chrono::duration<double>(now - Start).count() * SampleRate);
     const auto paced = static_cast<std::int64_t>(Paced);

@@ -62,7 +62,15 @@ public:
     // once, if takeBack, told how many they are, agrees. takeBack is called on the caller's
     // thread while the output's thread waits between two blocks; it may take the render
     // lock. Answers the frames taken back.
-    std::int64_t DropAhead(const std::function<bool(std::int64_t frames)>& takeBack);
+    // asked is when the command was given: the frames from then on are taken back, so that
+    // the time the command waited (for the block being rendered, or the render lock) does
+    // not make it late; if it waited longer than LateCommandSeconds, it counts from then.
+    std::int64_t DropAhead(const std::function<bool(std::int64_t frames)>& takeBack,
+                           std::chrono::steady_clock::time_point asked);
+    std::int64_t DropAhead(const std::function<bool(std::int64_t frames)>& takeBack) {
+        return DropAhead(takeBack, std::chrono::steady_clock::now());
+    }
+    static constexpr double LateCommandSeconds = 0.2;
     // Frames written to the file so far.
     std::uint64_t WrittenFrames();
     FileOutput(const FileOutput&) = delete;

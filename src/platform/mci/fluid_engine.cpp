@@ -287,23 +287,30 @@ void FluidEngine::DropAhead() {
 }
 
 void FluidEngine::DropFileAhead() {
-    File->DropAhead([this](std::int64_t frames) {
-        // The output's thread waits meanwhile: the frames taken back are never heard.
+    std::chrono::steady_clock::time_point asked;
+    {
         const std::lock_guard<std::mutex> lock(RenderLock);
-        // Rendered after the change the caller made last (a song started, stopped, moved):
-        // they carry it already, in their place, and the synthesiser cannot render them again.
-        if (RenderedChanges == Changes)
-            return false;
-        const std::int64_t end = Frames.load() - frames;
-        Frames.store(end);
-        if (LastSound.load() > end)
-            LastSound.store(end);
-        // A fade played into those frames is heard again from the first of them.
-        const auto played = static_cast<std::int64_t>(FadeMixed);
-        if (played > 0 && FadeFrom + played > end)
-            FadeMixed = static_cast<std::size_t>(std::max<std::int64_t>(end - FadeFrom, 0));
-        return true;
-    });
+        asked = ChangeAsked;
+    }
+    File->DropAhead(
+        [this](std::int64_t frames) {
+            // The output's thread waits meanwhile: the frames taken back are never heard.
+            const std::lock_guard<std::mutex> lock(RenderLock);
+            // Rendered after the change the caller made last (a song started, stopped, moved):
+            // they carry it already, in their place, and the synthesiser cannot render them again.
+            if (RenderedChanges == Changes)
+                return false;
+            const std::int64_t end = Frames.load() - frames;
+            Frames.store(end);
+            if (LastSound.load() > end)
+                LastSound.store(end);
+            // A fade played into those frames is heard again from the first of them.
+            const auto played = static_cast<std::int64_t>(FadeMixed);
+            if (played > 0 && FadeFrom + played > end)
+                FadeMixed = static_cast<std::size_t>(std::max<std::int64_t>(end - FadeFrom, 0));
+            return true;
+        },
+        asked);
     FadedAhead = false;
 }
 

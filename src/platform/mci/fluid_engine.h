@@ -18,6 +18,7 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,7 +78,9 @@ public:
     // the lock straight back after every block.
     std::unique_lock<std::mutex> LockRender() {
         RenderLockWaiters.fetch_add(1);
+        const auto asked = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(RenderLock);
+        ChangeAsked = asked;
         RenderLockWaiters.fetch_sub(1);
         ++Changes;
         return lock;
@@ -205,6 +208,9 @@ private:
     // plays, and that count as the last block was rendered.
     std::uint64_t Changes = 0;
     std::uint64_t RenderedChanges = 0;
+    // When the last change asked for RenderLock: a command is placed in the file or "none"
+    // output at that time, whatever it waited for the lock. Under RenderLock.
+    std::chrono::steady_clock::time_point ChangeAsked;
     int RiseFrames = 0; // after FadeAhead: the frames that come in from silence, and how many
     int Risen = 0;      // of them were rendered
 };
