@@ -14,14 +14,19 @@
 // of which its start is most); the whole song's rendering is printed beside.
 //
 // With --lengths, only ours through the server, on the 1- and the 30-minute song in turns:
-// whether a long song costs more to play.
+// whether a long song costs more to play. With --file, only ours to a file and the `-F`
+// render, in turns, at each length, and where a Pause and a Next show in the file: no
+// server, no first Play, quicker.
 //
 //   bench_realtime [TURNS] [SLICE_SECONDS]
 //   bench_realtime --lengths [TURNS] [SLICE_SECONDS]
+//   bench_realtime --file [TURNS] [SLICE_SECONDS]
 #include "bench_service.h"
 #include "bench_support.h"
 #include "null_output.h"
 #include "sound_server.h"
+
+#include "platform/mci/fluid_library.h"
 
 #include "notice_recorder.h"
 
@@ -166,6 +171,140 @@ int Lengths(int turns, int slice) {
     return 0;
 }
 
+// Notes one after the other with no gap: with reverb and chorus off, the sound in the file
+// stops only where a command stops it.
+std::string HeldSong() {
+    Smf::Track tempo;
+    tempo.Tempo(0, 500000).End(480 * 8);
+    Smf::Track track;
+    track.Program(0, 0, 16);
+    for (int beat = 0; beat < 8; ++beat)
+        track.NoteOn(0, 0, 60 + beat % 3).NoteOff(480, 0, 60 + beat % 3);
+    track.End();
+    return Smf::File({tempo, track});
+}
+
+// The left channel of a raw 16-bit stereo file.
+std::vector<int> LeftSamples(const std::string& path) {
+    std::vector<int> samples;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return samples;
+    unsigned char frame[4];
+    while (std::fread(frame, 1, 4, file) == 4)
+        samples.push_back(static_cast<std::int16_t>(frame[0] | frame[1] << 8));
+    std::fclose(file);
+    return samples;
+}
+
+// From from on, the first frame with sound, or (quiet) the first of 10 ms of silence.
+long Find(const std::vector<int>& s, long from, bool quiet) {
+    long run = 0;
+    for (long i = std::max(from, 0L); i < static_cast<long>(s.size()); ++i) {
+        if (!quiet && s[static_cast<std::size_t>(i)] != 0)
+            return i;
+        run = s[static_cast<std::size_t>(i)] == 0 ? run + 1 : 0;
+        if (quiet && run == 441)
+            return i - run + 1;
+    }
+    return -1;
+}
+
+// Where a Pause and a Next show in the file against their wall time, in ms, the song's start
+// (put by its Play at the frame due then) taken as the time of its Play; commands at 700 ms
+// and 13 ms more each turn, so that they fall at every place in a block.
+void FileCommands(int turns) {
+    std::vector<double> pause, cut, next;
+    const std::string first = Folder + "/held.mid", second = Folder + "/next.mid";
+    Bench::WriteFile(first, HeldSong());
+    Bench::WriteFile(second, HeldSong());
+    for (int turn = 0; turn < turns; ++turn) {
+        for (const bool isNext : {false, true}) {
+            const std::string out = Folder + "/commands.raw";
+            std::remove(out.c_str());
+            Settings("file", out);
+            NoticeRecorder window;
+            MciDeviceId id = 0;
+            Service().Open("sequencer", first.c_str(), id);
+            // The SoundFont's own reverb send would ring on after the fade.
+            Fluid().synth_reverb_on(Service().Engine().Synthesizer(), -1, 0);
+            Fluid().synth_chorus_on(Service().Engine().Synthesizer(), -1, 0);
+            Idle(150);
+            const double played = Bench::Now();
+            Service().Play(id, &window);
+            Idle(700 + 13 * turn);
+            const double commanded = Bench::Now();
+            double nextPlayed = commanded;
+            if (isNext) {
+                Service().Close(id);
+                Idle(100); // the two songs told apart by the silence between them
+                Service().Open("sequencer", second.c_str(), id);
+                nextPlayed = Bench::Now();
+                Service().Play(id, &window);
+            } else {
+                Service().Pause(id);
+            }
+            Idle(300);
+            Service().Close(id);
+            Service().Shutdown();
+            const std::vector<int> s = LeftSamples(out);
+            const long start = Find(s, 0, false), end = Find(s, start, true);
+            if (start < 0 || end < 0)
+                continue;
+            const auto late = [&](long frame, double from) {
+                return (static_cast<double>(frame - start) / Bench::SampleRate - (from - played)) *
+                       1000;
+            };
+            if (isNext) {
+                cut.push_back(late(end, commanded));
+                const long again = Find(s, end, false);
+                if (again >= 0)
+                    next.push_back(late(again, nextPlayed));
+            } else {
+                pause.push_back(late(end, commanded));
+            }
+        }
+    }
+    std::printf("in the file, after the command's time, ms, %d turns: Pause to the fade's end %s, "
+                "Close to the song cut %s, the next song's Play to its first sound %s\n",
+                turns, Bench::Spread(pause, "%.1f").c_str(), Bench::Spread(cut, "%.1f").c_str(),
+                Bench::Spread(next, "%.1f").c_str());
+    std::fflush(stdout);
+}
+
+// Ours to a file against `fluidsynth -F` of the band's first two minutes, in turns.
+int FileOnly(int turns, int slice) {
+    FileCommands(2 * turns + 1);
+    const std::string tiny = Folder + "/tiny.mid";
+    Bench::WriteFile(tiny, Bench::BandSong(1));
+    const std::string prefix = Folder + "/prefix.mid";
+    Bench::WriteFile(prefix, Bench::BandSong(std::max(slice, 120)));
+    std::printf("ours to a file, CPU s per audio s, %d turns of %d s slices; median [quartiles] "
+                "(min-max); ratios within each turn\n",
+                turns, slice);
+    for (const int minutes : {1, 10, 30}) {
+        const std::string song = Folder + "/band" + std::to_string(minutes) + ".mid";
+        Bench::WriteFile(song, Bench::BandSong(minutes * 60));
+        std::vector<double> file, render, ratio;
+        for (int turn = 0; turn < turns; ++turn) {
+            Settings("file", Folder + "/out.raw");
+            const double f = OurCost(song, slice);
+            Service().Shutdown();
+            const double r = Bench::OfflineRenderCost(Folder, prefix, tiny);
+            file.push_back(f);
+            render.push_back(r);
+            ratio.push_back(f / r);
+        }
+        std::printf("  %2d min: ours to a file %s, fluidsynth -F its first two minutes %s, "
+                    "file/-F %s\n",
+                    minutes, Bench::Spread(file, "%.4f").c_str(),
+                    Bench::Spread(render, "%.4f").c_str(), Bench::Spread(ratio, "%.3f").c_str());
+        std::fflush(stdout);
+        std::remove(song.c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +319,13 @@ int main(int argc, char** argv) {
         Folder = Bench::SettleOnNullOutput();
         const int result =
             Lengths(argc > 2 ? std::atoi(argv[2]) : 6, argc > 3 ? std::atoi(argv[3]) : 20);
+        std::system(("rm -rf " + Folder).c_str());
+        return result;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--file") {
+        Folder = Bench::SettleOnNullOutput();
+        const int result =
+            FileOnly(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 15);
         std::system(("rm -rf " + Folder).c_str());
         return result;
     }

@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,15 +51,15 @@ std::unique_ptr<FileOutput> FileOutput::Open(const std::string& path, int sample
         return nullptr;
     created.Release();
     return std::unique_ptr<FileOutput>(
-        new FileOutput(file, EndsWithWav(path), sampleRate, periodSize, render, data));
+        new FileOutput(file, EndsWithWav(path), true, sampleRate, periodSize, render, data));
 }
 
-std::unique_ptr<FileOutput> FileOutput::Silent(int sampleRate, int periodSize,
-                                               RenderFunction render, void* data) {
+std::unique_ptr<FileOutput> FileOutput::Quiet(int sampleRate, int periodSize, RenderFunction render,
+                                              void* data) {
     if (sampleRate <= 0 || periodSize <= 0)
         return nullptr;
     return std::unique_ptr<FileOutput>(
-        new FileOutput(nullptr, false, sampleRate, periodSize, render, data));
+        new FileOutput(nullptr, false, true, sampleRate, periodSize, render, data));
 }
 
 std::unique_ptr<FileOutput> FileOutput::PortClock(int sampleRate, int blockFrames,
@@ -67,13 +68,13 @@ std::unique_ptr<FileOutput> FileOutput::PortClock(int sampleRate, int blockFrame
     if (sampleRate <= 0 || blockFrames <= 0 || clock == nullptr)
         return nullptr;
     return std::unique_ptr<FileOutput>(
-        new FileOutput(nullptr, false, sampleRate, blockFrames, render, data, clock));
+        new FileOutput(nullptr, false, false, sampleRate, blockFrames, render, data, clock));
 }
 
-FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize,
+FileOutput::FileOutput(std::FILE* file, bool wav, bool ahead, int sampleRate, int periodSize,
                        RenderFunction render, void* data, ClockFunction clock)
-    : File(file), Wav(wav), SampleRate(sampleRate), PeriodSize(periodSize), Render(render),
-      Client(clock), Data(data) {
+    : File(file), Wav(wav), Ahead(ahead), SampleRate(sampleRate), PeriodSize(periodSize),
+      Render(render), Client(clock), Data(data) {
     if (Wav)
         WriteHeader(0);
     Resume();
@@ -82,29 +83,33 @@ FileOutput::FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize
 void FileOutput::Suspend() {
     if (!Thread.joinable())
         return;
-    Stopping.store(true);
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        Stopping.store(true);
+    }
+    Wake.notify_all();
     Poke();
     Thread.join();
 }
 
 void FileOutput::Poke() {
     {
-        std::lock_guard<std::mutex> lock(WakeLock);
+        const std::lock_guard<std::mutex> lock(ClockLock);
         Poked = true;
     }
-    Wake.notify_one();
+    ClockWake.notify_one();
 }
 
 void FileOutput::Resume() {
     if (Thread.joinable())
         return;
     Stopping.store(false);
-    Thread = std::thread([this] {
-        if (Client != nullptr)
-            RunClock();
-        else
-            Run();
-    });
+    Thread = std::thread([this] { Client != nullptr ? RunClock() : RunAhead(); });
+}
+
+std::uint64_t FileOutput::WrittenFrames() {
+    const std::lock_guard<std::mutex> lock(Lock);
+    return Frames;
 }
 
 FileOutput::~FileOutput() {
@@ -134,52 +139,86 @@ void FileOutput::WriteHeader(std::uint32_t dataBytes) {
     std::fwrite(header.data(), 1, header.size(), File);
 }
 
-void FileOutput::Run() {
+void FileOutput::RunAhead() {
     std::vector<float> left(static_cast<std::size_t>(PeriodSize));
     std::vector<float> right(left.size());
     std::vector<unsigned char> bytes(File != nullptr ? left.size() * 4 : 0);
-    if (File == nullptr) {
-        // A clock for the player, as a sound card's thread is: at the real-time priority
-        // FluidSynth gives its audio threads, where the system allows it (else as it is), so
-        // that a busy machine does not make a MIDI port's events late.
-        sched_param priority{};
-        priority.sched_priority = RealTimePriority;
-        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
-    }
-    auto start = std::chrono::steady_clock::now();
-    std::uint64_t paced = 0; // frames since start, for the pace
+    std::unique_lock<std::mutex> lock(Lock);
+    Start = std::chrono::steady_clock::now();
+    Paced = 0;
     while (!Stopping.load()) {
         float* out[2] = {left.data(), right.data()};
         Render(Data, PeriodSize, 0, nullptr, 2, out);
-        if (File == nullptr) {
-            paced += static_cast<std::uint64_t>(PeriodSize);
-            auto due =
-                start + std::chrono::duration<double>(static_cast<double>(paced) / SampleRate);
-            const auto now = std::chrono::steady_clock::now();
-            if (now - due > std::chrono::duration<double>(SilentCatchUpSeconds)) {
-                // Stalled for long: the time lost is not rendered again in a rush.
-                start = now;
-                paced = 0;
-                due = now;
-            }
-            std::this_thread::sleep_until(due);
-            continue;
-        }
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            for (int c = 0; c < 2; ++c) {
-                const float sample = std::clamp(out[c][i], -1.0f, 1.0f);
-                const auto value = static_cast<std::int16_t>(std::lrint(sample * 32767.0f));
-                bytes[i * 4 + c * 2] = static_cast<unsigned char>(value & 0xFF);
-                bytes[i * 4 + c * 2 + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-            }
-        }
-        if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
+        if (File != nullptr && !Write(out, bytes))
             break; // a full disk ends the recording, not the song
-        Frames += static_cast<std::uint64_t>(PeriodSize);
-        paced += static_cast<std::uint64_t>(PeriodSize);
-        std::this_thread::sleep_until(
-            start + std::chrono::duration<double>(static_cast<double>(paced) / SampleRate));
+        Paced += static_cast<std::uint64_t>(PeriodSize);
+        auto due =
+            Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(static_cast<double>(Paced) / SampleRate));
+        const auto now = std::chrono::steady_clock::now();
+        if (File == nullptr && now - due > std::chrono::duration<double>(SilentCatchUpSeconds)) {
+            // Stalled for long: the time lost is not rendered again in a rush. A file takes
+            // every frame of the song, late or not.
+            Start = now;
+            Paced = 0;
+            due = now;
+        }
+        Wake.wait_until(lock, due, [this] { return Stopping.load() || Dropped; });
+        Dropped = false;
     }
+}
+
+bool FileOutput::Write(float* const out[2], std::vector<unsigned char>& bytes) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(PeriodSize); ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const float sample = std::clamp(out[c][i], -1.0f, 1.0f);
+            const auto value = static_cast<std::int16_t>(std::lrint(sample * 32767.0f));
+            bytes[i * 4 + c * 2] = static_cast<unsigned char>(value & 0xFF);
+            bytes[i * 4 + c * 2 + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+        }
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
+        return false;
+    Frames += static_cast<std::uint64_t>(PeriodSize);
+    return true;
+}
+
+std::int64_t FileOutput::DropAhead(const std::function<bool(std::int64_t frames)>& takeBack,
+                                   std::chrono::steady_clock::time_point asked) {
+    if (!Ahead || !Thread.joinable())
+        return 0;
+    const std::lock_guard<std::mutex> lock(Lock);
+    // The frames due are counted from when the command was given, not from after the wait
+    // for the block being rendered; never from before this pace began.
+    const auto now = std::max({asked,
+                               std::chrono::steady_clock::now() -
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(LateCommandSeconds)),
+                               Start});
+    const auto heard =
+        static_cast<std::int64_t>(std::chrono::duration<double>(now - Start).count() * SampleRate);
+    const auto paced = static_cast<std::int64_t>(Paced);
+    const std::int64_t ahead = std::clamp<std::int64_t>(paced - heard, 0, paced);
+    if (ahead == 0 || !takeBack(ahead))
+        return 0;
+    if (File != nullptr) {
+        // A regular file of our own (Open made sure): cut back to the frame due now.
+        const auto end = static_cast<off_t>((Wav ? 44 : 0) + (Frames - ahead) * 4);
+        if (std::fflush(File) != 0 || ::ftruncate(::fileno(File), end) != 0) {
+            // Where the file cannot be cut back, the frames stay, and what comes next follows
+            // them: a command heard late, nothing of the song lost.
+            std::fseek(File, 0, SEEK_END);
+            return 0;
+        }
+        Frames -= static_cast<std::uint64_t>(ahead);
+        std::fseek(File, 0, SEEK_END);
+    }
+    // The pace begins again at now, and the next block is rendered at once.
+    Start = now;
+    Paced = 0;
+    Dropped = true;
+    Wake.notify_all();
+    return ahead;
 }
 
 FileOutput::Clock::time_point FileOutput::FrameDue(Clock::time_point start,
@@ -191,7 +230,9 @@ FileOutput::Clock::time_point FileOutput::FrameDue(Clock::time_point start,
 void FileOutput::RunClock() {
     std::vector<float> left(static_cast<std::size_t>(PeriodSize));
     std::vector<float> right(left.size());
-    // A clock for the player, as a sound card's thread is (see Run).
+    // A clock for the player, as a sound card's thread is: at the real-time priority
+    // FluidSynth gives its audio threads, where the system allows it (else as it is), so that
+    // a busy machine does not make a MIDI port's events late.
     sched_param priority{};
     priority.sched_priority = RealTimePriority;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
@@ -213,8 +254,8 @@ void FileOutput::RunClock() {
         }
         // A song's events are worked out ahead and leave at their time; one about to start
         // takes one block at a time, so that the client sees each before the next.
-        const auto ahead =
-            plan.Pacing == Pace::Playing ? frames(AheadFrames + BlockFrames) : Clock::duration{};
+        const auto ahead = plan.Pacing == Pace::Playing ? frames(AheadFrames + ClockIdleFrames)
+                                                        : Clock::duration{};
         bool rendered = false;
         while (!Stopping.load() && FrameDue(start, paced) <= now + ahead) {
             Due = FrameDue(start, paced);
@@ -233,10 +274,11 @@ void FileOutput::RunClock() {
         if (plan.Pacing == Pace::Playing)
             render -= frames(AheadFrames);
         else if (plan.Pacing == Pace::Idle)
-            render = FrameDue(start, paced + static_cast<std::uint64_t>(BlockFrames - PeriodSize));
-        std::unique_lock<std::mutex> lock(WakeLock);
-        Wake.wait_until(lock, std::min(render, plan.Next),
-                        [this] { return Poked || Stopping.load(); });
+            render =
+                FrameDue(start, paced + static_cast<std::uint64_t>(ClockIdleFrames - PeriodSize));
+        std::unique_lock<std::mutex> lock(ClockLock);
+        ClockWake.wait_until(lock, std::min(render, plan.Next),
+                             [this] { return Poked || Stopping.load(); });
         Poked = false;
     }
 }

@@ -9,13 +9,18 @@
 // the song's time; a MIDI port's queue spreads the burst), but not more than a fifth of a
 // second of them: after a longer stall (a machine suspended) it goes on from where it is.
 //
+// The file and the "none" output render ahead in long blocks (few wake-ups, and the
+// synthesiser's data warm in the caches for a long run) and take back, at a command, what was
+// rendered past the frame due at that moment: the file is cut back there and the output
+// renders on from there at once, so a command is in the file at the frame of its time.
+//
 // While it clocks a MIDI port (PortClock), it renders in the synthesiser's own short blocks, so
 // that the player's events keep their time to a block, but it need not wake for every block:
 // while a song plays it renders a few dozen milliseconds ahead at a time and tells the block
 // being rendered the time it is due at (the port sends each event then), and wakes in between
 // only when its client has something due. A song about to start is clocked block by block as
 // each comes due, so that it starts at once; with nothing playing it renders what is due now
-// and then, as the silent output does.
+// and then, every ClockIdleFrames. What the clock rendered is never taken back.
 #pragma once
 
 #include <atomic>
@@ -23,10 +28,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class FileOutput {
 public:
@@ -34,26 +41,27 @@ public:
     using RenderFunction = int (*)(void* data, int len, int nfx, float* fx[], int nout,
                                    float* out[]);
 
-    // Frames rendered and written at a time: 23 ms at 44.1 kHz, which is as long as a command
-    // waits to be heard, and 43 wake-ups a second.
-    static constexpr int BlockFrames = 1024;
+    // Frames the file and the "none" output render and write at a time: 93 ms at 44.1 kHz,
+    // 11 wake-ups a second. A command does not wait behind them (DropAhead).
+    static constexpr int BlockFrames = 4096;
 
     // Creates path (a WAV file when the name ends in ".wav", else raw 16-bit little-endian
-    // stereo) and starts rendering into it; null when the file cannot be made.
+    // stereo) and starts rendering into it, blocks of periodSize ahead; null when the file
+    // cannot be made.
     static std::unique_ptr<FileOutput> Open(const std::string& path, int sampleRate, int periodSize,
                                             RenderFunction render, void* data);
-    // The silent output: renders at real-time pace and writes nothing.
-    static std::unique_ptr<FileOutput> Silent(int sampleRate, int periodSize, RenderFunction render,
-                                              void* data);
+    // The "none" output: renders ahead at real-time pace as Open does, and writes nothing.
+    static std::unique_ptr<FileOutput> Quiet(int sampleRate, int periodSize, RenderFunction render,
+                                             void* data);
     // The time a silent output renders back to back after a late wake, at most.
     static constexpr double SilentCatchUpSeconds = 0.2;
 
     using Clock = std::chrono::steady_clock;
     // How the clock goes on, as its client asks at each wake.
     enum class Pace {
-        Idle,    // nothing plays: what is due is rendered every BlockFrames
+        Idle,    // nothing plays: what is due is rendered every ClockIdleFrames
         Waiting, // a song is to start: every block as it comes due
-        Playing, // ahead of time, between AheadFrames and AheadFrames + BlockFrames
+        Playing, // ahead of time, between AheadFrames and AheadFrames + ClockIdleFrames
     };
     struct ClockPlan {
         Clock::time_point Next = Clock::time_point::max(); // the client's next wake
@@ -64,6 +72,9 @@ public:
     // The frames rendered ahead of their time while a song plays, at the least: what a late
     // wake of the clock may take before an event would leave late.
     static constexpr int AheadFrames = 256;
+    // How often the clock renders with nothing playing, and how far beyond AheadFrames it
+    // renders ahead while a song plays: 23 ms at 44.1 kHz.
+    static constexpr int ClockIdleFrames = 1024;
     // A silent output that clocks a MIDI port in blocks of blockFrames (see above).
     static std::unique_ptr<FileOutput> PortClock(int sampleRate, int blockFrames,
                                                  RenderFunction render, ClockFunction clock,
@@ -80,30 +91,59 @@ public:
     // pause in the sound leaves no silence behind in the file.
     void Suspend();
     void Resume();
+    // Of an output that renders ahead (Open, Quiet), while it runs: takes back the frames
+    // rendered past the one due now (the file cut back to it) and renders on from there at
+    // once, if takeBack, told how many they are, agrees. takeBack is called on the caller's
+    // thread while the output's thread waits between two blocks; it may take the render
+    // lock. Answers the frames taken back.
+    // asked is when the command was given: the frames from then on are taken back, so that
+    // the time the command waited (for the block being rendered, or the render lock) does
+    // not make it late; if it waited longer than LateCommandSeconds, it counts from then.
+    std::int64_t DropAhead(const std::function<bool(std::int64_t frames)>& takeBack,
+                           std::chrono::steady_clock::time_point asked);
+    std::int64_t DropAhead(const std::function<bool(std::int64_t frames)>& takeBack) {
+        return DropAhead(takeBack, std::chrono::steady_clock::now());
+    }
+    static constexpr double LateCommandSeconds = 0.2;
+    // Frames written to the file so far.
+    std::uint64_t WrittenFrames();
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
 private:
-    FileOutput(std::FILE* file, bool wav, int sampleRate, int periodSize, RenderFunction render,
-               void* data, ClockFunction clock = nullptr);
-    void Run();
+    FileOutput(std::FILE* file, bool wav, bool ahead, int sampleRate, int periodSize,
+               RenderFunction render, void* data, ClockFunction clock = nullptr);
+    void RunAhead();
     void RunClock();
     Clock::time_point FrameDue(Clock::time_point start, std::uint64_t frames) const;
+    // Holding Lock: the block in out as 16-bit samples, bytes its room; false on a full disk.
+    bool Write(float* const out[2], std::vector<unsigned char>& bytes);
     void WriteHeader(std::uint32_t dataBytes);
 
     std::FILE* File; // null for the silent output
     bool Wav;
+    bool Ahead; // renders ahead and takes it back at a command (the file, "none")
     int SampleRate;
     int PeriodSize;
     RenderFunction Render;
-    ClockFunction Client; // the MIDI port's clock; null for the file and the silent output
+    ClockFunction Client; // the MIDI port's clock; null for the file and the "none" output
     void* Data;
-    Clock::time_point Due; // of the block being rendered, on the clock's thread
-    bool Behind = false;   // and the next is due already
-    std::mutex WakeLock;
-    std::condition_variable Wake;
-    bool Poked = false;       // under WakeLock
-    std::uint64_t Frames = 0; // written by the thread, read while it is stopped
     std::atomic<bool> Stopping{false};
     std::thread Thread;
+    // The output's thread holds Lock while it renders and writes a block, and waits on Wake
+    // for the next one's time. Under Lock: what was written, and the pace (the frames due
+    // at a time are Start's and Paced's).
+    std::mutex Lock;
+    std::condition_variable Wake;
+    std::uint64_t Frames = 0;
+    std::chrono::steady_clock::time_point Start;
+    std::uint64_t Paced = 0;
+    bool Dropped = false; // the pace began again: render at once
+    // The MIDI port's clock, on its thread: the block being rendered is due at Due, and the
+    // next is due already (Behind); it waits on ClockWake, which Poke ends (under ClockLock).
+    Clock::time_point Due;
+    bool Behind = false;
+    std::mutex ClockLock;
+    std::condition_variable ClockWake;
+    bool Poked = false;
 };

@@ -203,12 +203,8 @@ MciError FluidEngine::OpenDriver(const SequencerSettings& settings) {
 }
 
 bool FluidEngine::OpenSilent(int blockFrames) {
-    if (blockFrames == PortBlockFrames)
-        File = FileOutput::PortClock(static_cast<int>(SampleRate()), blockFrames,
-                                     &FluidEngine::Render, &FluidEngine::Clocked, this);
-    else
-        File = FileOutput::Silent(static_cast<int>(SampleRate()), blockFrames, &FluidEngine::Render,
-                                  this);
+    File = FileOutput::PortClock(static_cast<int>(SampleRate()), blockFrames, &FluidEngine::Render,
+                                 &FluidEngine::Clocked, this);
     if (!File)
         return false;
     DriverName = "none";
@@ -218,8 +214,14 @@ bool FluidEngine::OpenSilent(int blockFrames) {
 bool FluidEngine::TryDriver(const std::string& name, const std::string& device) {
     if (name == "pulseaudio")
         return OpenSoundServer(device);
-    if (name == "none")
-        return OpenSilent(FileOutput::BlockFrames);
+    if (name == "none") {
+        File = FileOutput::Quiet(static_cast<int>(SampleRate()), FileOutput::BlockFrames,
+                                 &FluidEngine::Render, this);
+        if (!File)
+            return false;
+        DriverName = name;
+        return true;
+    }
     if (name == "file") {
         char* defaultName = nullptr;
         std::string path = device;
@@ -278,8 +280,38 @@ void FluidEngine::LoseOutput() {
 }
 
 void FluidEngine::DropAhead() {
+    if (File)
+        DropFileAhead();
     if (SoundServer)
         SoundServer->DropAhead();
+}
+
+void FluidEngine::DropFileAhead() {
+    std::chrono::steady_clock::time_point asked;
+    {
+        const std::lock_guard<std::mutex> lock(RenderLock);
+        asked = ChangeAsked;
+    }
+    File->DropAhead(
+        [this](std::int64_t frames) {
+            // The output's thread waits meanwhile: the frames taken back are never heard.
+            const std::lock_guard<std::mutex> lock(RenderLock);
+            // Rendered after the change the caller made last (a song started, stopped, moved):
+            // they carry it already, in their place, and the synthesiser cannot render them again.
+            if (RenderedChanges == Changes)
+                return false;
+            const std::int64_t end = Frames.load() - frames;
+            Frames.store(end);
+            if (LastSound.load() > end)
+                LastSound.store(end);
+            // A fade played into those frames is heard again from the first of them.
+            const auto played = static_cast<std::int64_t>(FadeMixed);
+            if (played > 0 && FadeFrom + played > end)
+                FadeMixed = static_cast<std::size_t>(std::max<std::int64_t>(end - FadeFrom, 0));
+            return true;
+        },
+        asked);
+    FadedAhead = false;
 }
 
 int FluidEngine::AheadFrames() const {
@@ -342,6 +374,13 @@ void FluidEngine::FadeOut(const std::function<void()>& stop) {
 }
 
 void FluidEngine::FadeAhead() {
+    if (File) {
+        // The fade, rendered at FadeOut, comes at the frame due now; what follows it until the
+        // next song is the reverb's tail, which that song's Play does not wait behind.
+        DropFileAhead();
+        FadedAhead = true;
+        return;
+    }
     if (!SoundServer)
         return;
     const int frames = static_cast<int>(SampleRate() * FadeSeconds);
@@ -382,6 +421,7 @@ void FluidEngine::DropFade() {
     FadeMixed = 0;
     RiseFrames = 0;
     Risen = 0;
+    FadedAhead = false;
 }
 
 int FluidEngine::PlayFade(int len, int nout, float* out[]) {
@@ -389,6 +429,8 @@ int FluidEngine::PlayFade(int len, int nout, float* out[]) {
         return 0;
     const std::size_t count =
         std::min(static_cast<std::size_t>(std::max(len, 0)), FadeLeft.size() - FadeMixed);
+    if (FadeMixed == 0)
+        FadeFrom = Frames.load();
     std::copy_n(FadeLeft.begin() + static_cast<std::ptrdiff_t>(FadeMixed), count, out[0]);
     std::copy_n(FadeRight.begin() + static_cast<std::ptrdiff_t>(FadeMixed), count, out[1]);
     FadeMixed += count;
@@ -437,6 +479,7 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
             result = Fluid().synth_process(self->Synth, len - faded, nout, to, nout, to);
         }
         self->Rise(len, nout, out);
+        self->RenderedChanges = self->Changes;
         if (self->Client != nullptr)
             self->Client->Rendered();
         self->InRender = false;

@@ -18,6 +18,7 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,8 +91,11 @@ public:
     // the lock straight back after every block.
     std::unique_lock<std::mutex> LockRender() {
         RenderLockWaiters.fetch_add(1);
+        const auto asked = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(RenderLock);
+        ChangeAsked = asked;
         RenderLockWaiters.fetch_sub(1);
+        ++Changes;
         return lock;
     }
 
@@ -119,10 +123,14 @@ public:
     void LoseOutput();
     bool OutputLost() const { return SoundServer && SoundServer->Lost(); }
     // Drops the sound that was rendered but is not yet heard, where the output holds any (a
-    // sound server's stream), so that a command is heard at once. Not holding RenderLock.
+    // sound server's stream, the file and "none" outputs' block), so that a command is heard
+    // at once. Not holding RenderLock.
     void DropAhead();
     // How many frames the output holds rendered ahead of what is heard, at most.
     int AheadFrames() const;
+    // Whether what the output holds ahead is no song's sound, so that a Play may drop it: it
+    // has been quiet for as long, or it is what a command's fade left (FadeAhead).
+    bool AheadIsQuiet() const { return FadedAhead || QuietFrames() >= AheadFrames(); }
 
     // How long a pause or a stop takes to fade out: a cut at once is a click.
     static constexpr double FadeSeconds = 0.005;
@@ -139,7 +147,8 @@ public:
         return (static_cast<int>(SampleRate() * FadeSeconds) + block - 1) / block * block + block;
     }
     // Not holding RenderLock, after FadeOut: the sound the output holds ahead of what is heard
-    // (a sound server's stream) fades out at once instead of playing on.
+    // (a sound server's stream) fades out at once instead of playing on; the file and "none"
+    // outputs take back what they rendered ahead, and the fade follows the frame due now.
     void FadeAhead();
 
     // For tests and measures: an observer of the output (none when empty). Waits for a call
@@ -159,9 +168,13 @@ private:
 
     MciError OpenDriver(const SequencerSettings& settings);
     bool TryDriver(const std::string& name, const std::string& device);
-    // The silent output ("none"): FileOutput's paced thread without a file.
+    // The MIDI port's clock: FileOutput's silent thread in blocks of blockFrames.
     bool OpenSilent(int blockFrames);
     bool OpenSoundServer(const std::string& sink);
+    // The file or "none" output takes back what it rendered ahead before the caller's last
+    // change: the frames count again from the frame due now, and a fade played into the
+    // frames taken back plays again.
+    void DropFileAhead();
     // In Render, holding RenderLock: the block begins with what is left of the fade; answers
     // how many of its frames that is.
     int PlayFade(int len, int nout, float* out[]);
@@ -203,6 +216,18 @@ private:
     // RenderLock.
     std::vector<float> FadeLeft, FadeRight;
     std::size_t FadeMixed = 0;
+    std::int64_t FadeFrom = 0; // Frames where the fade began to be played
+    // FadeAhead took back what the file or "none" output had ahead; until the next drop,
+    // what it holds ahead is the fade and the reverb's tail. Set on the UI thread; DropFade
+    // may clear it on a sound server's.
+    std::atomic<bool> FadedAhead{false};
+    // Under RenderLock: how many times the UI thread took it (LockRender) to change what
+    // plays, and that count as the last block was rendered.
+    std::uint64_t Changes = 0;
+    std::uint64_t RenderedChanges = 0;
+    // When the last change asked for RenderLock: a command is placed in the file or "none"
+    // output at that time, whatever it waited for the lock. Under RenderLock.
+    std::chrono::steady_clock::time_point ChangeAsked;
     int RiseFrames = 0; // after FadeAhead: the frames that come in from silence, and how many
     int Risen = 0;      // of them were rendered
 };

@@ -306,7 +306,7 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
         PortWatch.start();
     }
     // Heard at once, unless what waits to be heard is still the song before's last sound.
-    if (Sound.QuietFrames() >= Sound.AheadFrames())
+    if (Sound.AheadIsQuiet())
         Sound.DropAhead();
     return MCIERR_NONE;
 }

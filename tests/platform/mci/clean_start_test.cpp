@@ -88,6 +88,10 @@ std::vector<LeftState> LeftStates() {
     program.Program(0, 0, 24);
     Track held;
     held.Program(0, 1, 16).Control(0, 1, 91, 127).NoteOn(0, 1, 48, 110);
+    // Closed while it still plays (a Next): its notes and their reverb and chorus sound on.
+    Track playing;
+    playing.Program(0, 1, 16).Control(0, 1, 91, 127).Control(0, 1, 93, 127);
+    playing.NoteOn(0, 1, 48, 110).NoteOn(0, 0, 64, 100).End(1920);
     return {
         {"volume", SongA(Controls({{7, 20}})), PlainSong()},
         {"expression", SongA(Controls({{11, 30}})), PlainSong()},
@@ -101,6 +105,7 @@ std::vector<LeftState> LeftStates() {
          PlainSong()},
         {"reverb and chorus level", SongA(Controls({{91, 127}, {93, 127}})), PlainSong()},
         {"a note held at the end", SongA(held.Data, false), PlainSong()},
+        {"closed while it plays", Smf::File({playing}), PlainSong()},
         {"sustain pedal down", SongA(Controls({{64, 127}})), PlainSong(), false},
         {"XG mode",
          SongA(Track()

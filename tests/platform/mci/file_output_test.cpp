@@ -2,7 +2,9 @@
 #include "hostile_paths.h"
 #include "service_fixture.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -71,6 +73,115 @@ TEST_F(ServiceTest, APipeOrADeviceAsTheSoundFileIsNoAudioOutput) {
         MciDeviceId id = 0;
         EXPECT_EQ(Service().Open("sequencer", song.c_str(), id), MCIERR_NO_AUDIO_OUTPUT);
         Service().Shutdown();
+    }
+}
+
+// Notes one after the other with no gap, from the song's start.
+std::string HeldSong(int program, int key) {
+    Smf::Track tempo;
+    tempo.Tempo(0, 500000).End(480 * 8);
+    Smf::Track track;
+    track.Program(0, 0, program);
+    for (int beat = 0; beat < 8; ++beat)
+        track.NoteOn(0, 0, key + beat % 3).NoteOff(480, 0, key + beat % 3);
+    track.End();
+    return Smf::File({tempo, track});
+}
+
+std::vector<int> Channel(const std::string& bytes, int channel) {
+    std::vector<int> samples;
+    for (std::size_t at = static_cast<std::size_t>(channel) * 2; at + 1 < bytes.size(); at += 4)
+        samples.push_back(
+            static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8));
+    return samples;
+}
+
+// The first frame from from on where the sound stops for 10 ms, or begins; -1 if it never does.
+std::int64_t SilenceFrom(const std::vector<int>& s, std::int64_t from) {
+    const std::int64_t run = SampleRate / 100;
+    std::int64_t quiet = 0;
+    for (auto i = from; i < static_cast<std::int64_t>(s.size()); ++i) {
+        quiet = s[static_cast<std::size_t>(i)] == 0 ? quiet + 1 : 0;
+        if (quiet == run)
+            return i - run + 1;
+    }
+    return -1;
+}
+
+std::int64_t SoundFrom(const std::vector<int>& s, std::int64_t from) {
+    for (auto i = std::max<std::int64_t>(from, 0); i < static_cast<std::int64_t>(s.size()); ++i) {
+        if (s[static_cast<std::size_t>(i)] != 0)
+            return i;
+    }
+    return -1;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from,
+               std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The file output renders well ahead of what is due, yet a Pause and a Next are in the file at
+// the frame of their time: the song before them as long as it played, then the fade (a pause)
+// or silence until the next song's Play, and that song from there. Times are read from the
+// song's start, which its Play put at the frame due then.
+TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
+    using Clock = std::chrono::steady_clock;
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "Next" : "Pause");
+        Service().Shutdown();
+        const std::string output = Dir.File(next ? "next.raw" : "pause.raw");
+        WriteSettings("file", output, "");
+        NoticeRecorder window;
+        MciDeviceId id = OpenSong("first.mid", HeldSong(16, 60));
+        TurnOffEffects();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const Clock::time_point played = Clock::now();
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const Clock::time_point commanded = Clock::now();
+        Clock::time_point nextPlayed = commanded;
+        if (next) {
+            Service().Close(id);
+            // The next song's Play a little later, so that the two are told apart by the
+            // silence between them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            id = OpenSong("next.mid", HeldSong(0, 72));
+            nextPlayed = Clock::now();
+            ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        } else {
+            ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const Clock::time_point closed = Clock::now();
+        Service().Close(id);
+        Service().Shutdown(); // ends the recording
+        const std::vector<int> s = Channel(ReadBytes(output), 0);
+        const std::int64_t start = SoundFrom(s, 0);
+        ASSERT_GE(start, 0);
+        const auto at = [start](std::int64_t frame) {
+            return static_cast<double>(frame - start) / SampleRate;
+        };
+        // Played without a break up to the command, and not past it.
+        const std::int64_t end = SilenceFrom(s, start);
+        ASSERT_GE(end, 0);
+        const double fade = next ? 0.0 : FluidEngine::FadeSeconds + 64.0 / SampleRate;
+        EXPECT_GE(at(end), Seconds(played, commanded) - 0.010) << "nothing before it lost";
+        EXPECT_LE(at(end), Seconds(played, commanded) + 0.030 + fade) << "heard at once";
+        const std::int64_t again = SoundFrom(s, end);
+        if (next) {
+            ASSERT_GE(again, 0);
+            EXPECT_GE(at(again), Seconds(played, nextPlayed) - 0.010);
+            EXPECT_LE(at(again), Seconds(played, nextPlayed) + 0.030) << "the next song at once";
+            // (After the last close the output may render a block of silence before the
+            // shutdown stops it.)
+            const std::int64_t silent = SilenceFrom(s, again);
+            EXPECT_TRUE(silent == -1 || at(silent) >= Seconds(played, closed) - 0.010)
+                << "and on to the close, at " << at(silent) << " s";
+        } else {
+            EXPECT_EQ(again, -1) << "nothing after the fade";
+        }
     }
 }
 

@@ -62,9 +62,9 @@ TEST(PortClock, EachPaceRendersAsFarAheadAsItShouldAndWakesAsOftenAsItNeeds) {
     auto clock = FileOutput::PortClock(Rate, Block, &Stand::Render, &Stand::Clocked, &stand);
     ASSERT_TRUE(clock);
     stand.Output = clock.get();
-    const double aheadMs = 1000.0 * (FileOutput::AheadFrames + FileOutput::BlockFrames) / Rate;
+    const double aheadMs = 1000.0 * (FileOutput::AheadFrames + FileOutput::ClockIdleFrames) / Rate;
     const double blockMs = 1000.0 * Block / Rate;
-    const double idleMs = 1000.0 * FileOutput::BlockFrames / Rate;
+    const double idleMs = 1000.0 * FileOutput::ClockIdleFrames / Rate;
     struct Case {
         FileOutput::Pace Pace;
         double MostAheadMs;   // no block is rendered further ahead of its time than this
@@ -90,7 +90,7 @@ TEST(PortClock, EachPaceRendersAsFarAheadAsItShouldAndWakesAsOftenAsItNeeds) {
         const Clock::duration most = *std::max_element(stand.Ahead.begin(), stand.Ahead.end());
         EXPECT_LE(Ms(most), c.MostAheadMs);
         if (c.SomeAhead) {
-            EXPECT_GT(Ms(most), 1000.0 * FileOutput::BlockFrames / Rate * 0.5);
+            EXPECT_GT(Ms(most), 1000.0 * FileOutput::ClockIdleFrames / Rate * 0.5);
         }
         // Two calls of the client a wake at the most: after its blocks, once more.
         const double wakes = static_cast<double>(stand.Wakes.size()) / 2;
