@@ -149,8 +149,10 @@ void FileOutput::RunAhead() {
     while (!Stopping.load()) {
         float* out[2] = {left.data(), right.data()};
         Render(Data, PeriodSize, 0, nullptr, 2, out);
-        if (File != nullptr && !Write(out, bytes))
-            break; // a full disk ends the recording, not the song
+        // A full disk ends the recording, not the song: it plays on unheard to its end, and
+        // the file keeps the frames it took.
+        if (File != nullptr && !Full && !Write(out, bytes))
+            Full = true;
         Paced += static_cast<std::uint64_t>(PeriodSize);
         auto due =
             Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -201,7 +203,9 @@ std::int64_t FileOutput::DropAhead(const std::function<bool(std::int64_t frames)
     const std::int64_t ahead = std::clamp<std::int64_t>(paced - heard, 0, paced);
     if (ahead == 0 || !takeBack(ahead))
         return 0;
-    if (File != nullptr) {
+    // A file that took no more after a full disk keeps what it has: what was taken back was
+    // never written.
+    if (File != nullptr && !Full) {
         // A regular file of our own (Open made sure): cut back to the frame due now.
         const auto end = static_cast<off_t>((Wav ? 44 : 0) + (Frames - ahead) * 4);
         if (std::fflush(File) != 0 || ::ftruncate(::fileno(File), end) != 0) {

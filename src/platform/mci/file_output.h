@@ -139,6 +139,7 @@ private:
     std::chrono::steady_clock::time_point Start;
     std::uint64_t Paced = 0;
     bool Dropped = false; // the pace began again: render at once
+    bool Full = false;    // a write failed (a full disk): nothing more is written
     // The MIDI port's clock, on its thread: the block being rendered is due at Due, and the
     // next is due already (Behind); it waits on ClockWake, which Poke ends (under ClockLock).
     Clock::time_point Due;

@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -296,6 +300,54 @@ TEST(FileOutputAhead, TheQuietOutputTakesBackAndRendersOnAtOnce) {
     // At most a block ahead of the time gone by, and not behind it.
     EXPECT_LE(static_cast<double>(kept) / Rate, elapsed + static_cast<double>(Block) / Rate);
     EXPECT_GE(static_cast<double>(kept) / Rate, elapsed - 0.030);
+}
+
+// A full disk (here a limit on the file's size, in a child process) ends the recording, not
+// the output: it renders on at its pace, so the song plays on to its end, and the file keeps
+// the blocks it took, its WAV header saying so at the close.
+TEST(FileOutputAhead, AFullDiskEndsTheRecordingNotThePlay) {
+    const TempDir dir;
+    const std::string path = dir.File("full.wav");
+    constexpr int Fits = 3; // blocks the limit lets in, after the header
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending us
+        const rlimit limit{44 + Fits * Block * 4, 44 + Fits * Block * 4};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(10);
+        Source source;
+        auto output = FileOutput::Open(path, Rate, Block, &Source::Render, &source);
+        if (!output)
+            _exit(11);
+        // Twice the blocks that fit, at real-time pace.
+        const auto start = Clock::now();
+        while (source.Blocks.load() < 2 * Fits + 2 && Since(start) < 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool renderedOn = source.Blocks.load() >= 2 * Fits + 2;
+        output->DropAhead(source.TakeBack()); // a command after it: the file stays as it is
+        output.reset();
+        _exit(renderedOn ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: no file, 12: it stopped rendering";
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 44u + static_cast<std::size_t>(Fits) * Block * 4);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    const auto little32 = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(little32(40), bytes.size() - 44);
+    // The blocks it took, in order, each once.
+    const std::vector<Frame> frames = ReadFrames(bytes, 44);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(Fits) * Block);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(frames[i].Count, static_cast<int>(i % Wrap + 1)) << i;
 }
 
 } // namespace
