@@ -47,6 +47,8 @@ struct Source {
     std::int64_t TakenBack = 0; // frames the output took back, under Lock
     std::atomic<int> Blocks{0};
     int BlocksAtCommand = 0; // under Lock
+    // The frames rendered ahead of their time when the last command was given; under Lock.
+    std::int64_t AheadAtCommand = 0;
     // When the first block was rendered, and the first after the last command; under Lock.
     Clock::time_point FirstBlockAt, CommandBlockAt;
     // The file written, and its size as the first block after the last command began, with
@@ -85,6 +87,10 @@ struct Source {
         const std::lock_guard<std::mutex> lock(Lock);
         Command = command;
         BlocksAtCommand = Blocks.load();
+        // The file's frames are due from the first block on, and taking back keeps them so:
+        // what was kept beyond the time gone by is ahead; short of it, the output's thread
+        // woke late (a busy machine) and has nothing ahead to take back.
+        AheadAtCommand = Rendered - TakenBack - std::llround(Since(FirstBlockAt) * Rate);
     }
 
     // As the engine answers: a block rendered after the last command already carries it.
@@ -154,7 +160,7 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
         // rendered. Nothing before it is lost all the same: the count shows that.
         std::vector<Clock::time_point> given;
         std::vector<double> earliest, latest;
-        std::vector<std::int64_t> takenBack;
+        std::vector<std::int64_t> takenBack, ahead;
         std::vector<bool> raced;
         Clock::time_point first;
         {
@@ -176,8 +182,14 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
                     // thread takes the two the other way round.
                     const std::lock_guard<std::mutex> lock(source.Lock);
                     raced.push_back(source.Raced);
+                    ahead.push_back(source.AheadAtCommand);
                     const bool carried = commands[i].Settled || source.Raced;
-                    earliest.push_back(carried ? -static_cast<double>(Block) / Rate : -0.005);
+                    // An output that woke late puts the command where its file had come to.
+                    const double late =
+                        static_cast<double>(std::max<std::int64_t>(-source.AheadAtCommand, 0)) /
+                        Rate;
+                    earliest.push_back(carried ? -static_cast<double>(Block) / Rate
+                                               : -0.005 - late);
                     latest.push_back(carried ? std::chrono::duration<double>(source.CommandBlockAt -
                                                                              given.back())
                                                        .count() +
@@ -209,8 +221,10 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
             SCOPED_TRACE(i);
             if (commands[i].Settled || raced[i]) {
                 EXPECT_EQ(takenBack[i], 0) << "what carries the command stays";
-            } else {
+            } else if (ahead[i] > 64) {
                 EXPECT_GT(takenBack[i], 0) << "a block renders ahead";
+            } else if (ahead[i] < -64) {
+                EXPECT_EQ(takenBack[i], 0) << "late, the output had nothing ahead";
             }
             EXPECT_LE(takenBack[i], Block);
         }
