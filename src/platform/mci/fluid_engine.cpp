@@ -286,7 +286,7 @@ void FluidEngine::DropAhead() {
         SoundServer->DropAhead();
 }
 
-void FluidEngine::DropFileAhead() {
+std::int64_t FluidEngine::DropFileAhead() {
     std::chrono::steady_clock::time_point asked;
     {
         const std::lock_guard<std::mutex> lock(RenderLock);
@@ -312,6 +312,8 @@ void FluidEngine::DropFileAhead() {
         },
         asked);
     FadedAhead = false;
+    const std::lock_guard<std::mutex> lock(RenderLock);
+    return Frames.load();
 }
 
 int FluidEngine::AheadFrames() const {
@@ -373,24 +375,29 @@ void FluidEngine::FadeOut(const std::function<void()>& stop) {
     FadeMixed = 0;
 }
 
-void FluidEngine::FadeAhead() {
+std::int64_t FluidEngine::FadeAhead() {
     if (File) {
         // The fade, rendered at FadeOut, comes at the frame due now; what follows it until the
         // next song is the reverb's tail, which that song's Play does not wait behind.
-        DropFileAhead();
+        const std::int64_t heard = DropFileAhead();
         FadedAhead = true;
-        return;
+        return heard;
     }
-    if (!SoundServer)
-        return;
+    if (!SoundServer) {
+        // A sound card's driver plays what it was given.
+        const std::lock_guard<std::mutex> lock(RenderLock);
+        return Frames.load();
+    }
     const int frames = static_cast<int>(SampleRate() * FadeSeconds);
     // Called with the stream held still: the stream's own sound fades from just after what is
     // heard, and is silence after. So the fade rendered at FadeOut, which would come after
     // that silence, is not heard, and whatever the synthesiser still sounds (its reverb's
     // tail) comes in from nothing. What is ahead is now quiet: the next song's Play need not
     // wait behind it.
-    SoundServer->FadeAhead(frames, [this, frames] {
+    std::int64_t rendered = Frames.load();
+    const std::int64_t rewritten = SoundServer->FadeAhead(frames, [this, frames, &rendered] {
         const std::lock_guard<std::mutex> lock(RenderLock);
+        rendered = Frames.load();
         DropFade();
         // What the synthesiser rendered past the last frames it gave (up to a block, of the
         // voices as they were before they were turned off) is not to be heard either.
@@ -401,6 +408,8 @@ void FluidEngine::FadeAhead() {
         Risen = 0;
         LastSound.store(Frames.load() - AheadFrames());
     });
+    // What was written again was the last rendered.
+    return rendered - rewritten;
 }
 
 void FluidEngine::Rise(int len, int nout, float* out[]) {

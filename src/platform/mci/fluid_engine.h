@@ -50,6 +50,8 @@ public:
         "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     };
 
+    // FluidSynth renders in blocks of this many frames (FLUID_BUFSIZE).
+    static constexpr std::size_t SynthBlockFrames = 64;
     // The silent output's block while a MIDI port plays.
     static constexpr int PortBlockFrames = 64;
     // Holding RenderLock: inside a block's render, the time the block is due at (a port's
@@ -149,7 +151,11 @@ public:
     // Not holding RenderLock, after FadeOut: the sound the output holds ahead of what is heard
     // (a sound server's stream) fades out at once instead of playing on; the file and "none"
     // outputs take back what they rendered ahead, and the fade follows the frame due now.
-    void FadeAhead();
+    // Answers where what is heard now ends, counted as RenderedFrames counts: what was
+    // rendered from there on before the call is never heard.
+    std::int64_t FadeAhead();
+    // Holding RenderLock: the frames rendered since the engine was made.
+    std::int64_t RenderedFrames() const { return Frames.load(); }
 
     // For tests and measures: an observer of the output (none when empty). Waits for a call
     // under way to end before it answers.
@@ -163,8 +169,6 @@ public:
 private:
     static constexpr int AlsaPeriodFrames = 256;
     static constexpr int AlsaPeriods = 4;
-    // FluidSynth renders in blocks of this many frames (FLUID_BUFSIZE).
-    static constexpr std::size_t SynthBlockFrames = 64;
 
     MciError OpenDriver(const SequencerSettings& settings);
     bool TryDriver(const std::string& name, const std::string& device);
@@ -173,8 +177,8 @@ private:
     bool OpenSoundServer(const std::string& sink);
     // The file or "none" output takes back what it rendered ahead before the caller's last
     // change: the frames count again from the frame due now, and a fade played into the
-    // frames taken back plays again.
-    void DropFileAhead();
+    // frames taken back plays again. Answers the frames rendered after that.
+    std::int64_t DropFileAhead();
     // In Render, holding RenderLock: the block begins with what is left of the fade; answers
     // how many of its frames that is.
     int PlayFade(int len, int nout, float* out[]);

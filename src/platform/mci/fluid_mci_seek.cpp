@@ -81,17 +81,22 @@ MciError FluidMciService::Seek(MciDeviceId deviceId, std::int64_t position) {
     // take any tick.
     if (song->TotalTicks == std::numeric_limits<int>::max() || !song->Chase)
         return MCIERR_FAILURE;
-    const double songTime = static_cast<double>(std::max<std::int64_t>(position, 0)) * song->Rate;
-    const std::int64_t target = song->Tempo.TickAt(static_cast<std::int64_t>(songTime));
-    if (target >= song->TotalTicks) {
-        SeekToEnd(*song);
-        return MCIERR_NONE;
+    SeekSongTime(*song, static_cast<double>(std::max<std::int64_t>(position, 0)) * song->Rate);
+    return MCIERR_NONE;
+}
+
+void FluidMciService::SeekSongTime(Song& song, double songTime) {
+    song.ResumeAt = -1;
+    const std::int64_t target = song.Tempo.TickAt(static_cast<std::int64_t>(songTime));
+    if (target >= song.TotalTicks) {
+        SeekToEnd(song);
+        return;
     }
     const int tick = static_cast<int>(target);
     // Worked out before the audio thread is held: only sending them is done under the lock.
     const std::vector<std::string> messages =
-        Midi::ChaseMessages(song->Chase->At(tick, Midi::ChaseTick::Through));
-    const bool playing = song->PendingSerial.load() != 0;
+        Midi::ChaseMessages(song.Chase->At(tick, Midi::ChaseTick::Through));
+    const bool playing = song.PendingSerial.load() != 0;
     {
         const auto lock = Sound.LockRender();
         const auto held = std::chrono::steady_clock::now();
@@ -102,21 +107,43 @@ MciError FluidMciService::Seek(MciDeviceId deviceId, std::int64_t position) {
         ApplyMessages(messages);
         // The notes at the tick are struck where the move lands on their very time; moved
         // into the tick, they were struck before the target and are sounding there.
-        MovePlayer(*song, tick, song->Tempo.Microseconds(tick) >= std::llround(songTime));
+        MovePlayer(song, tick, song.Tempo.Microseconds(tick) >= std::llround(songTime));
         // The song's own SysEx up to the tick is in the state sent; the player's next is after.
-        if (song->Events)
-            song->Events->MoveTo(tick);
-        song->LastTick.store(tick);
-        song->Syllables.Seek(tick);
+        if (song.Events)
+            song.Events->MoveTo(tick);
+        song.LastTick.store(tick);
+        song.Syllables.Seek(tick);
         SeekHeld = std::chrono::duration<double>(std::chrono::steady_clock::now() - held).count();
     }
     // The song before the seek, rendered but not yet heard, is not what the user asked for.
     if (playing)
         Sound.DropAhead();
-    return MCIERR_NONE;
+}
+
+void FluidMciService::KeepHeardPlace(Song& song, std::int64_t unheard) {
+    const int tick = song.PlayerTick.load();
+    if (unheard <= 0 || tick < 0 || song.TotalTicks == std::numeric_limits<int>::max() ||
+        !song.Chase)
+        return;
+    // The player's tick is that of its last block's start, and the unheard frames are counted
+    // back from the block's end: a block more goes back, so that a note struck just before
+    // the sound stopped is struck again rather than never heard.
+    const double seconds =
+        (static_cast<double>(unheard) + static_cast<double>(FluidEngine::SynthBlockFrames)) /
+        Sound.SampleRate();
+    const std::int64_t at =
+        std::max<std::int64_t>(song.Tempo.Microseconds(std::min(tick, song.TotalTicks)) -
+                                   std::llround(seconds * 1e6 * song.Rate),
+                               0);
+    const int heard = static_cast<int>(std::min<std::int64_t>(song.Tempo.TickAt(at), tick));
+    song.ResumeAt = at;
+    const auto lock = Sound.LockRender();
+    song.LastTick.store(heard);
+    song.Syllables.Seek(heard);
 }
 
 void FluidMciService::SeekToEnd(Song& song) {
+    song.ResumeAt = -1;
     {
         const auto lock = Sound.LockRender();
         EndPendingPlay(song, MCI_NOTIFY_SUCCESSFUL);

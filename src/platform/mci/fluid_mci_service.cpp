@@ -286,6 +286,9 @@ MciError FluidMciService::Play(MciDeviceId deviceId, QObject* notify) {
     const MciError started = StartEngine();
     if (started != MCIERR_NONE)
         return started;
+    // After a pause that dropped what was rendered ahead, from where the sound stopped.
+    if (song->ResumeAt >= 0)
+        SeekSongTime(*song, static_cast<double>(song->ResumeAt));
     const std::uint64_t serial = NextSerial++;
     Relay.Expect(serial, deviceId, notify);
     {
@@ -315,12 +318,18 @@ MciError FluidMciService::Pause(MciDeviceId deviceId) {
     Song* song = Find(deviceId);
     if (song == nullptr)
         return MCIERR_INVALID_DEVICE_ID;
+    // Through the synthesiser, the output may hold some of the song rendered and not heard.
+    const bool playing = song->PendingSerial.load() != 0 && !Port;
+    std::int64_t rendered = 0;
     {
         const auto lock = Sound.LockRender();
+        rendered = Sound.RenderedFrames();
         EndPendingPlay(*song, MCI_NOTIFY_ABORTED);
         Silence(*song, true);
     }
-    Sound.FadeAhead();
+    const std::int64_t heard = Sound.FadeAhead();
+    if (playing)
+        KeepHeardPlace(*song, rendered - heard);
     ArmSleep();
     return MCIERR_NONE;
 }

@@ -123,6 +123,10 @@ private:
         bool HoldBack = false;
         int HoldTick = 0;
         double Rate = 1.0;
+        // Paused while the output held some of the song rendered but not yet heard: where the
+        // sound stopped, in microseconds of the song, for the next play to go on from; -1 when
+        // the player is there itself. UI thread.
+        std::int64_t ResumeAt = -1;
         // While a MIDI port plays: the song's events as the port's bytes, and, under
         // RenderLock, a play that waits for the port to be ready, and the silencing due at the
         // song's end.
@@ -162,7 +166,14 @@ private:
     // notes at the tick are struck once it is there.
     void ApplyMessages(const std::vector<std::string>& messages);
     void MovePlayer(Song& song, int tick, bool strike);
+    // UI thread: the song moved to songTime, in microseconds of the song (its own tempo),
+    // playing or not as it was; past its end it ends.
+    void SeekSongTime(Song& song, double songTime);
     void SeekToEnd(Song& song);
+    // UI thread, after a pause that left unheard frames rendered: the song's place (its
+    // position, its words) is put back where the sound stopped, and the next play goes on
+    // from there.
+    void KeepHeardPlace(Song& song, std::int64_t unheard);
     // At open: the song's words, and the clock the tick callback moves on through them.
     static void ReadWords(Song& song, const std::string& smf);
     // UI thread: the output may have nothing left to play; it is looked at after SleepDelay.

@@ -171,8 +171,9 @@ void PulseOutput::DropAhead() {
     pa.threaded_mainloop_unlock(Loop);
 }
 
-void PulseOutput::FadeAhead(int fadeFrames, const std::function<void()>& quiet) {
+std::int64_t PulseOutput::FadeAhead(int fadeFrames, const std::function<void()>& quiet) {
     const PulseFunctions& pa = *Pulse();
+    std::int64_t rewritten = 0;
     pa.threaded_mainloop_lock(Loop);
     if (quiet)
         quiet();
@@ -194,11 +195,14 @@ void PulseOutput::FadeAhead(int fadeFrames, const std::function<void()>& quiet) 
                 for (int c = 0; c < Channels; ++c)
                     Rewrite[static_cast<std::size_t>(i * Channels + c)] = History[at + c] * gain;
             }
-            if (WriteBack(Rewrite.data(), back))
+            if (WriteBack(Rewrite.data(), back)) {
                 FadeStart = FadeStart >= 0 ? std::min(FadeStart, from) : from;
+                rewritten = back;
+            }
         }
     }
     pa.threaded_mainloop_unlock(Loop);
+    return rewritten;
 }
 
 std::int64_t PulseOutput::UnreadFrames() const {

@@ -65,8 +65,9 @@ public:
     // Writes what the server holds ahead again, from SafetySeconds after the sound being heard,
     // as that same sound fading out over fadeFrames and then silence. quiet is called first,
     // with the stream held still (no request rendered meanwhile), to make what the renderer
-    // gives next follow on from silence.
-    void FadeAhead(int fadeFrames, const std::function<void()>& quiet);
+    // gives next follow on from silence. Answers how many frames were written again: the
+    // sound rendered that will not be heard.
+    std::int64_t FadeAhead(int fadeFrames, const std::function<void()>& quiet);
     // The server went away or the stream failed.
     bool Lost() const { return Failed.load(); }
     // How many frames BufferSeconds are at this output's rate.

@@ -1,6 +1,7 @@
 // The "file" driver: the song is written to the file the settings name, at real-time pace.
 #include "hostile_paths.h"
 #include "service_fixture.h"
+#include "sf2_builder.h"
 
 #include <chrono>
 #include <cstring>
@@ -142,6 +143,7 @@ TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         const Clock::time_point commanded = Clock::now();
         Clock::time_point nextPlayed = commanded;
+        MciSongTimes paused;
         if (next) {
             Service().Close(id);
             // The next song's Play a little later, so that the two are told apart by the
@@ -152,6 +154,7 @@ TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
             ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
         } else {
             ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+            ASSERT_EQ(Service().GetTimes(id, paused), MCIERR_NONE);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         const Clock::time_point closed = Clock::now();
@@ -181,8 +184,73 @@ TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
                 << "and on to the close, at " << at(silent) << " s";
         } else {
             EXPECT_EQ(again, -1) << "nothing after the fade";
+            // The sound rendered ahead and never heard is not counted as played: the place
+            // shown is where the sound stopped (the fade's start), to the player's block.
+            EXPECT_NEAR(static_cast<double>(paused.Position) / 1e6,
+                        at(end) - FluidEngine::FadeSeconds, 0.005);
         }
     }
+}
+
+// Short notes 60 ms apart, each alone between silences, on a sine that starts and ends within
+// a millisecond: every note is a sound of its own in the file.
+std::string Pulses(int notes) {
+    Smf::Track tempo;
+    tempo.Tempo(0, 480000).End(static_cast<std::uint32_t>(notes) * 60); // a tick a millisecond
+    Smf::Track track;
+    track.Program(0, 0, 0);
+    for (int n = 0; n < notes; ++n)
+        track.NoteOn(n == 0 ? 0 : 40, 0, 60 + n % 12).NoteOff(20, 0, 60 + n % 12);
+    track.End();
+    return Smf::File({tempo, track});
+}
+
+// The sounds in the file: runs of samples, apart where 5 ms of silence part them.
+int Sounds(const std::vector<int>& s) {
+    const auto apart = static_cast<std::size_t>(SampleRate / 200);
+    int sounds = 0;
+    std::size_t quiet = apart;
+    for (const int sample : s) {
+        if (sample != 0) {
+            if (quiet >= apart)
+                ++sounds;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return sounds;
+}
+
+// A pause drops the sound rendered ahead, up to a block of the output's: the song goes on
+// from where its sound stopped, and no note is lost to it (one struck just as the sound
+// stopped may be heard again).
+TEST_F(ServiceTest, APausedSongGoesOnFromWhereItsSoundStoppedAndLosesNoNote) {
+    const std::string font = Dir.File("sine.sf2");
+    WriteBytes(font, Sf2::SoundFont({{0, 100, "Sine"}}));
+    const std::string output = Dir.File("pauses.raw");
+    WriteSettings("file", output, font);
+    constexpr int Notes = 40;
+    constexpr int Pauses = 3;
+    NoticeRecorder window;
+    const MciDeviceId id = OpenSong("pulses.mid", Pulses(Notes));
+    TurnOffEffects();
+    ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    for (int pause = 0; pause < Pauses; ++pause) {
+        // A Play renders a block at once: 400 ms later the output holds 64 ms rendered ahead.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+    }
+    ASSERT_TRUE(window.WaitForNotices(Pauses + 1, 20000));
+    EXPECT_EQ(window.Notices.back().Code, MCI_NOTIFY_SUCCESSFUL);
+    Service().Close(id);
+    Service().Shutdown(); // ends the recording
+    const int sounds = Sounds(Channel(ReadBytes(output), 0));
+    EXPECT_GE(sounds, Notes) << "no note lost";
+    // A pause's fade may be heard alone, and a note struck just before it struck again.
+    EXPECT_LE(sounds, Notes + 2 * Pauses);
 }
 
 } // namespace

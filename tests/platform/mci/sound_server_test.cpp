@@ -362,6 +362,8 @@ TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThan
     Linger(1300);
     const auto pausedAt = static_cast<std::size_t>(Server.RecordedFrames());
     ASSERT_EQ(Service().Pause(id), MCIERR_NONE);
+    MciSongTimes paused;
+    ASSERT_EQ(Service().GetTimes(id, paused), MCIERR_NONE);
     Linger(600);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
     Linger(1300);
@@ -370,6 +372,18 @@ TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThan
     Linger(600);
     const std::vector<float> heard = Server.StopRecording();
     EXPECT_EQ(HowItEnded(heard, pausedAt, shape), "") << "the pause";
+#if !defined(__SANITIZE_THREAD__)
+    // What the stream held and never played is not counted as played: the place shown is
+    // where the sound stopped (the fade's start), to the server's timing reports (PipeWire's
+    // put it up to 10 ms early) and a block. (Under ThreadSanitizer the server's gaps in the
+    // sound make the time heard longer than the song's.)
+    const std::size_t end = EndOfSound(heard, pausedAt - SampleRate / 4);
+    ASSERT_LT(end, heard.size());
+    EXPECT_NEAR(static_cast<double>(paused.Position) / 1e6,
+                static_cast<double>(end - FirstSound(heard)) / SampleRate -
+                    FluidEngine::FadeSeconds,
+                0.020);
+#endif
     EXPECT_EQ(HowItEnded(heard, stoppedAt, shape), "") << "the stop";
 }
 
