@@ -140,14 +140,14 @@ void FileOutput::WriteHeader(std::uint32_t dataBytes) {
 }
 
 void FileOutput::RunAhead() {
-    std::vector<float> left(static_cast<std::size_t>(PeriodSize));
-    std::vector<float> right(left.size());
-    std::vector<unsigned char> bytes(File != nullptr ? left.size() * 4 : 0);
     std::unique_lock<std::mutex> lock(Lock);
+    BlockLeft.assign(static_cast<std::size_t>(PeriodSize), 0.0f);
+    BlockRight.assign(BlockLeft.size(), 0.0f);
+    std::vector<unsigned char> bytes(File != nullptr ? BlockLeft.size() * 4 : 0);
     Start = std::chrono::steady_clock::now();
     Paced = 0;
     while (!Stopping.load()) {
-        float* out[2] = {left.data(), right.data()};
+        float* out[2] = {BlockLeft.data(), BlockRight.data()};
         Render(Data, PeriodSize, 0, nullptr, 2, out);
         // A full disk ends the recording, not the song: it plays on unheard to its end, and
         // the file keeps the frames it took.
@@ -185,7 +185,7 @@ bool FileOutput::Write(float* const out[2], std::vector<unsigned char>& bytes) {
     return true;
 }
 
-std::int64_t FileOutput::DropAhead(const std::function<bool(std::int64_t frames)>& takeBack,
+std::int64_t FileOutput::DropAhead(const TakeBack& takeBack,
                                    std::chrono::steady_clock::time_point asked) {
     if (!Ahead || !Thread.joinable())
         return 0;
@@ -201,7 +201,12 @@ std::int64_t FileOutput::DropAhead(const std::function<bool(std::int64_t frames)
         static_cast<std::int64_t>(std::chrono::duration<double>(now - Start).count() * SampleRate);
     const auto paced = static_cast<std::int64_t>(Paced);
     const std::int64_t ahead = std::clamp<std::int64_t>(paced - heard, 0, paced);
-    if (ahead == 0 || !takeBack(ahead))
+    // The frames taken back end the last block rendered (it ends at the pace's end).
+    const bool held = ahead <= std::min<std::int64_t>(PeriodSize, paced) &&
+                      BlockLeft.size() == static_cast<std::size_t>(PeriodSize);
+    const std::size_t first = static_cast<std::size_t>(PeriodSize - (held ? ahead : 0));
+    if (ahead == 0 || !takeBack(ahead, held ? BlockLeft.data() + first : nullptr,
+                                held ? BlockRight.data() + first : nullptr))
         return 0;
     // A file that took no more after a full disk keeps what it has: what was taken back was
     // never written.

@@ -91,17 +91,20 @@ public:
     // pause in the sound leaves no silence behind in the file.
     void Suspend();
     void Resume();
+    // Told how many frames would be taken back and, when the last block holds them all, their
+    // sound from the first on (else null): whether to take them back.
+    using TakeBack =
+        std::function<bool(std::int64_t frames, const float* left, const float* right)>;
     // Of an output that renders ahead (Open, Quiet), while it runs: takes back the frames
     // rendered past the one due now (the file cut back to it) and renders on from there at
-    // once, if takeBack, told how many they are, agrees. takeBack is called on the caller's
-    // thread while the output's thread waits between two blocks; it may take the render
-    // lock. Answers the frames taken back.
+    // once, if takeBack agrees. takeBack is called on the caller's thread while the output's
+    // thread waits between two blocks; it may take the render lock. Answers the frames taken
+    // back.
     // asked is when the command was given: the frames from then on are taken back, so that
     // the time the command waited (for the block being rendered, or the render lock) does
     // not make it late; if it waited longer than LateCommandSeconds, it counts from then.
-    std::int64_t DropAhead(const std::function<bool(std::int64_t frames)>& takeBack,
-                           std::chrono::steady_clock::time_point asked);
-    std::int64_t DropAhead(const std::function<bool(std::int64_t frames)>& takeBack) {
+    std::int64_t DropAhead(const TakeBack& takeBack, std::chrono::steady_clock::time_point asked);
+    std::int64_t DropAhead(const TakeBack& takeBack) {
         return DropAhead(takeBack, std::chrono::steady_clock::now());
     }
     static constexpr double LateCommandSeconds = 0.2;
@@ -136,6 +139,7 @@ private:
     std::mutex Lock;
     std::condition_variable Wake;
     std::uint64_t Frames = 0;
+    std::vector<float> BlockLeft, BlockRight; // the last block rendered ahead
     std::chrono::steady_clock::time_point Start;
     std::uint64_t Paced = 0;
     bool Dropped = false; // the pace began again: render at once

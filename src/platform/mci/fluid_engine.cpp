@@ -281,19 +281,19 @@ void FluidEngine::LoseOutput() {
 
 void FluidEngine::DropAhead() {
     if (File)
-        DropFileAhead();
+        DropFileAhead(false);
     if (SoundServer)
         SoundServer->DropAhead();
 }
 
-std::int64_t FluidEngine::DropFileAhead() {
+std::int64_t FluidEngine::DropFileAhead(bool fade) {
     std::chrono::steady_clock::time_point asked;
     {
         const std::lock_guard<std::mutex> lock(RenderLock);
         asked = ChangeAsked;
     }
     File->DropAhead(
-        [this](std::int64_t frames) {
+        [this, fade](std::int64_t frames, const float* left, const float* right) {
             // The output's thread waits meanwhile: the frames taken back are never heard.
             const std::lock_guard<std::mutex> lock(RenderLock);
             // Rendered after the change the caller made last (a song started, stopped, moved):
@@ -308,6 +308,8 @@ std::int64_t FluidEngine::DropFileAhead() {
             const auto played = static_cast<std::int64_t>(FadeMixed);
             if (played > 0 && FadeFrom + played > end)
                 FadeMixed = static_cast<std::size_t>(std::max<std::int64_t>(end - FadeFrom, 0));
+            if (fade && left != nullptr && right != nullptr)
+                FadeTakenBack(frames, left, right);
             return true;
         },
         asked);
@@ -373,13 +375,55 @@ void FluidEngine::FadeOut(const std::function<void()>& stop) {
     FadeLeft = std::move(left);
     FadeRight = std::move(right);
     FadeMixed = 0;
+    if (kept == 0) {
+        FadeWetLeft.assign(wetLeft.begin(), wetLeft.begin() + static_cast<std::ptrdiff_t>(fade));
+        FadeWetRight.assign(wetRight.begin(), wetRight.begin() + static_cast<std::ptrdiff_t>(fade));
+    } else {
+        FadeWetLeft.clear();
+        FadeWetRight.clear();
+    }
+}
+
+void FluidEngine::FadeTakenBack(std::int64_t frames, const float* left, const float* right) {
+    const auto fade = static_cast<std::size_t>(SampleRate() * FadeSeconds);
+    if (fade == 0 || frames < static_cast<std::int64_t>(fade))
+        return;
+    const auto gain = [fade](std::size_t i) {
+        const double phase =
+            3.14159265358979323846 * static_cast<double>(i + 1) / static_cast<double>(fade);
+        return static_cast<float>(0.5 * (1.0 + std::cos(phase)));
+    };
+    if (FadeMixed == 0 && FadeLeft.size() >= fade) {
+        // A pause: FadeOut's fade is of the voices as the synthesiser had them, ahead of what
+        // was heard. Where a fade before it was still being heard, it stays as it is.
+        if (FadeWetLeft.size() != fade || FadeWetRight.size() != fade)
+            return;
+        for (std::size_t i = 0; i < fade; ++i) {
+            const float g = gain(i);
+            FadeLeft[i] = left[i] * g + FadeWetLeft[i] * (1.0f - g);
+            FadeRight[i] = right[i] * g + FadeWetRight[i] * (1.0f - g);
+        }
+        FadeWetLeft.clear();
+        FadeWetRight.clear();
+        return;
+    }
+    // A stop: the synthesiser was silenced at once; its reverb's tail comes in after the fade.
+    FadeLeft.resize(fade);
+    FadeRight.resize(fade);
+    for (std::size_t i = 0; i < fade; ++i) {
+        FadeLeft[i] = left[i] * gain(i);
+        FadeRight[i] = right[i] * gain(i);
+    }
+    FadeMixed = 0;
+    RiseFrames = static_cast<int>(fade);
+    Risen = 0;
 }
 
 std::int64_t FluidEngine::FadeAhead() {
     if (File) {
         // The fade, rendered at FadeOut, comes at the frame due now; what follows it until the
         // next song is the reverb's tail, which that song's Play does not wait behind.
-        const std::int64_t heard = DropFileAhead();
+        const std::int64_t heard = DropFileAhead(true);
         FadedAhead = true;
         return heard;
     }
@@ -427,6 +471,8 @@ void FluidEngine::Rise(int len, int nout, float* out[]) {
 void FluidEngine::DropFade() {
     FadeLeft.clear();
     FadeRight.clear();
+    FadeWetLeft.clear();
+    FadeWetRight.clear();
     FadeMixed = 0;
     RiseFrames = 0;
     Risen = 0;
@@ -480,14 +526,14 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
         // Reverb and chorus are mixed into the two outputs.
         // What a fade rendered ahead holds comes first; the synthesiser goes on after it.
         const int faded = self->PlayFade(len, nout, out);
-        if (faded < len) {
-            float* rest[2] = {nullptr, nullptr};
-            for (int i = 0; i < nout && i < 2; ++i)
-                rest[i] = out[i] != nullptr ? out[i] + faded : nullptr;
-            float** to = faded > 0 ? rest : out;
+        float* rest[2] = {nullptr, nullptr};
+        for (int i = 0; i < nout && i < 2; ++i)
+            rest[i] = out[i] != nullptr ? out[i] + faded : nullptr;
+        float** to = faded > 0 ? rest : out;
+        if (faded < len)
             result = Fluid().synth_process(self->Synth, len - faded, nout, to, nout, to);
-        }
-        self->Rise(len, nout, out);
+        // What the synthesiser sounds after a fade that took the place of its own may rise.
+        self->Rise(len - faded, faded > 0 ? std::min(nout, 2) : nout, to);
         self->RenderedChanges = self->Changes;
         if (self->Client != nullptr)
             self->Client->Rendered();

@@ -177,8 +177,16 @@ private:
     bool OpenSoundServer(const std::string& sink);
     // The file or "none" output takes back what it rendered ahead before the caller's last
     // change: the frames count again from the frame due now, and a fade played into the
-    // frames taken back plays again. Answers the frames rendered after that.
-    std::int64_t DropFileAhead();
+    // frames taken back plays again. With fade (a command that stops the sound), what is
+    // heard fades out from the sound taken back (FadeTakenBack). Answers the frames rendered
+    // after that.
+    std::int64_t DropFileAhead(bool fade);
+    // Holding RenderLock, as the file or "none" output takes back frames whose sound it holds:
+    // the sound heard next, in their place, is theirs fading out, so that it follows on from
+    // the frame before with no step. Into the fade FadeOut rendered (a pause), the
+    // synthesiser's reverb and chorus come in as it goes; after a stop, which rendered none,
+    // what the synthesiser sounds after it rises from silence.
+    void FadeTakenBack(std::int64_t frames, const float* left, const float* right);
     // In Render, holding RenderLock: the block begins with what is left of the fade; answers
     // how many of its frames that is.
     int PlayFade(int len, int nout, float* out[]);
@@ -220,6 +228,10 @@ private:
     // RenderLock.
     std::vector<float> FadeLeft, FadeRight;
     std::size_t FadeMixed = 0;
+    // Of the fade FadeOut rendered last, not yet heard: its first FadeSeconds of reverb and
+    // chorus alone, for FadeTakenBack (empty where a fade before it was still being heard, as
+    // that one is in the frames taken back). Under RenderLock.
+    std::vector<float> FadeWetLeft, FadeWetRight;
     std::int64_t FadeFrom = 0; // Frames where the fade began to be played
     // FadeAhead took back what the file or "none" output had ahead; until the next drop,
     // what it holds ahead is the fade and the reverb's tail. Set on the UI thread; DropFade

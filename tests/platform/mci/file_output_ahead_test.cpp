@@ -49,6 +49,10 @@ struct Source {
     int BlocksAtCommand = 0; // under Lock
     // The frames rendered ahead of their time when the last command was given; under Lock.
     std::int64_t AheadAtCommand = 0;
+    // How many times the output handed over the sound it would take back, and whether it was
+    // ever not that of those frames; under Lock.
+    int SoundsGiven = 0;
+    bool WrongSound = false;
     // When the first block was rendered, and the first after the last command; under Lock.
     Clock::time_point FirstBlockAt, CommandBlockAt;
     // The file written, and its size as the first block after the last command began, with
@@ -94,10 +98,18 @@ struct Source {
     }
 
     // As the engine answers: a block rendered after the last command already carries it.
-    std::function<bool(std::int64_t)> TakeBack() {
-        return [this](std::int64_t frames) {
+    FileOutput::TakeBack TakeBack() {
+        return [this](std::int64_t frames, const float* left, const float*) {
             const std::lock_guard<std::mutex> lock(Lock);
             Raced = Blocks.load() != BlocksAtCommand;
+            // The sound handed over is that of the frames to be taken back, the last rendered.
+            if (left != nullptr) {
+                ++SoundsGiven;
+                const auto count = [&](std::int64_t i) { return std::lround(left[i] * 32767.0f); };
+                if (count(0) != (Rendered - frames) % Wrap + 1 ||
+                    count(frames - 1) != (Rendered - 1) % Wrap + 1)
+                    WrongSound = true;
+            }
             if (RenderedCommand == Command)
                 return false;
             TakenBack += frames;
@@ -264,6 +276,8 @@ TEST(FileOutputAhead, ACommandIsInTheFileAtTheFrameOfItsTimeAndNothingBeforeItIs
             at = end;
         }
         const std::lock_guard<std::mutex> lock(source.Lock);
+        EXPECT_GT(source.SoundsGiven, 0) << "the sound taken back is handed over";
+        EXPECT_FALSE(source.WrongSound) << "and it is that of the frames taken back";
         EXPECT_EQ(source.TakenBack, skipped);
         EXPECT_EQ(source.Rendered - source.TakenBack, static_cast<std::int64_t>(frames.size()))
             << "every frame rendered and not taken back is in the file, once";

@@ -4,6 +4,7 @@
 #include "sf2_builder.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -188,6 +189,62 @@ TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
             // shown is where the sound stopped (the fade's start), to the player's block.
             EXPECT_NEAR(static_cast<double>(paused.Position) / 1e6,
                         at(end) - FluidEngine::FadeSeconds, 0.005);
+        }
+    }
+}
+
+int LargestStep(const std::vector<int>& s, std::int64_t from, std::int64_t to) {
+    int step = 0;
+    for (auto i = std::max<std::int64_t>(from, 1);
+         i < std::min<std::int64_t>(to, static_cast<std::int64_t>(s.size())); ++i)
+        step = std::max(
+            step, std::abs(s[static_cast<std::size_t>(i)] - s[static_cast<std::size_t>(i - 1)]));
+    return step;
+}
+
+int PeakOf(const std::vector<int>& s, std::int64_t from, std::int64_t to) {
+    int peak = 0;
+    for (auto i = std::max<std::int64_t>(from, 0);
+         i < std::min<std::int64_t>(to, static_cast<std::int64_t>(s.size())); ++i)
+        peak = std::max(peak, std::abs(s[static_cast<std::size_t>(i)]));
+    return peak;
+}
+
+// In the file too a pause and a stop fade out, from the sound heard up to them: the output
+// had rendered on ahead, and the sound there (the synthesiser's own, further on) would not
+// follow on from it.
+TEST_F(ServiceTest, APauseAndAStopFadeOutInTheFileWithNoStepLargerThanTheSongsOwn) {
+    const auto fade = static_cast<std::int64_t>(SampleRate * FluidEngine::FadeSeconds);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "pause");
+        Service().Shutdown();
+        const std::string output = Dir.File(stop ? "stop.raw" : "pause.raw");
+        WriteSettings("file", output, "");
+        NoticeRecorder window;
+        // A held organ under the notes: the song never falls silent by itself.
+        const MciDeviceId id = OpenSong("organ.mid", Smf::Song(8, 3, true));
+        TurnOffEffects();
+        ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
+        // Mid-block: the output holds some 60 ms rendered ahead.
+        std::this_thread::sleep_for(std::chrono::milliseconds(770));
+        ASSERT_EQ(stop ? Service().Close(id) : Service().Pause(id), MCIERR_NONE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!stop)
+            Service().Close(id);
+        Service().Shutdown(); // ends the recording
+        const std::string bytes = ReadBytes(output);
+        for (int channel = 0; channel < 2; ++channel) {
+            SCOPED_TRACE(channel);
+            const std::vector<int> s = Channel(bytes, channel);
+            const std::int64_t start = SoundFrom(s, 0);
+            ASSERT_GE(start, 0);
+            const std::int64_t end = SilenceFrom(s, start);
+            ASSERT_GT(end, start + SampleRate / 2) << "the song up to the command";
+            const int own = LargestStep(s, end - SampleRate / 4, end - fade - 1);
+            const int before = PeakOf(s, end - fade - 441, end - fade);
+            ASSERT_GT(before, 300) << "the organ sounds at the command";
+            EXPECT_LE(LargestStep(s, end - fade - 1, end + 1), own) << "no click";
+            EXPECT_LT(PeakOf(s, end - 20, end), before / 4) << "faded, not cut";
         }
     }
 }

@@ -61,6 +61,23 @@ std::size_t EndOfSound(const std::vector<float>& samples, std::size_t from) {
     return samples.size();
 }
 
+// The frames from from to to less the runs of silence in them: where a busy machine left the
+// server without sound for a while (an underrun), it played silence, which is no time of the
+// song's.
+std::size_t SoundingFrames(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    constexpr std::size_t gap = 64;
+    std::size_t frames = 0, zeros = 0;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
+        zeros = samples[i] == 0.0f ? zeros + 1 : 0;
+        ++frames;
+        if (zeros == gap)
+            frames -= gap;
+        else if (zeros > gap)
+            --frames;
+    }
+    return frames;
+}
+
 std::size_t FirstSound(const std::vector<float>& samples) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (std::fabs(samples[i]) > 1e-3f)
@@ -376,11 +393,11 @@ TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThan
     // What the stream held and never played is not counted as played: the place shown is
     // where the sound stopped (the fade's start), to the server's timing reports (PipeWire's
     // put it up to 10 ms early) and a block. (Under ThreadSanitizer the server's gaps in the
-    // sound make the time heard longer than the song's.)
+    // sound are too many to tell from the song's own silences.)
     const std::size_t end = EndOfSound(heard, pausedAt - SampleRate / 4);
     ASSERT_LT(end, heard.size());
     EXPECT_NEAR(static_cast<double>(paused.Position) / 1e6,
-                static_cast<double>(end - FirstSound(heard)) / SampleRate -
+                static_cast<double>(SoundingFrames(heard, FirstSound(heard), end)) / SampleRate -
                     FluidEngine::FadeSeconds,
                 0.020);
 #endif
