@@ -64,7 +64,8 @@ std::size_t EndOfSound(const std::vector<float>& samples, std::size_t from) {
 // The frames from from to to less the runs of silence in them: where a busy machine left the
 // server without sound for a while (an underrun), it played silence, which is no time of the
 // song's.
-std::size_t SoundingFrames(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+[[maybe_unused]] std::size_t SoundingFrames(const std::vector<float>& samples, std::size_t from,
+                                            std::size_t to) {
     constexpr std::size_t gap = 64;
     std::size_t frames = 0, zeros = 0;
     for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
