@@ -292,8 +292,11 @@ std::int64_t FluidEngine::DropFileAhead(bool fade) {
         const std::lock_guard<std::mutex> lock(RenderLock);
         asked = ChangeAsked;
     }
+    // Where the frames taken back began; the output renders on at once after, so it is read
+    // as they are taken back.
+    std::int64_t heard = -1;
     File->DropAhead(
-        [this, fade](std::int64_t frames, const float* left, const float* right) {
+        [this, fade, &heard](std::int64_t frames, const float* left, const float* right) {
             // The output's thread waits meanwhile: the frames taken back are never heard.
             const std::lock_guard<std::mutex> lock(RenderLock);
             // Rendered after the change the caller made last (a song started, stopped, moved):
@@ -302,6 +305,7 @@ std::int64_t FluidEngine::DropFileAhead(bool fade) {
                 return false;
             const std::int64_t end = Frames.load() - frames;
             Frames.store(end);
+            heard = end;
             if (LastSound.load() > end)
                 LastSound.store(end);
             // A fade played into those frames is heard again from the first of them.
@@ -314,6 +318,9 @@ std::int64_t FluidEngine::DropFileAhead(bool fade) {
         },
         asked);
     FadedAhead = false;
+    if (heard >= 0)
+        return heard;
+    // Nothing taken back: everything rendered is heard.
     const std::lock_guard<std::mutex> lock(RenderLock);
     return Frames.load();
 }
@@ -520,6 +527,7 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
             std::fill_n(out[i], len, 0.0f);
     }
     int result = FLUID_OK;
+    std::int64_t frames = 0;
     {
         const auto lock = self->LockForAudio();
         self->InRender = true;
@@ -538,6 +546,9 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
         if (self->Client != nullptr)
             self->Client->Rendered();
         self->InRender = false;
+        // Counted before the lock is let go: a change made next (a pause) knows what was
+        // rendered before it.
+        frames = self->Frames.fetch_add(len) + len;
     }
     // Below the smallest step of 16-bit samples, a block is silence.
     constexpr float audible = 1.0f / 65536;
@@ -547,7 +558,6 @@ int FluidEngine::Render(void* data, int len, int, float*[], int nout, float* out
             sound = std::any_of(out[i], out[i] + len,
                                 [](float sample) { return std::fabs(sample) >= audible; });
     }
-    const std::int64_t frames = self->Frames.fetch_add(len) + len;
     if (sound)
         self->LastSound.store(frames);
     std::lock_guard<std::mutex> lock(self->ObserverLock);
