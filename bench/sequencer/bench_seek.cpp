@@ -9,6 +9,7 @@
 //                   of song away comes a few milliseconds later);
 //   the play        the peer: Play on the song just opened at its start (whose player reads
 //                   the song in its first block), the same times.
+// With --resume, instead: a pause and a Play again on the "none" output (MeasureResume).
 // Prints the median, quartiles and range, p99, and the median of the turns' ratios.
 #include "bench_service.h"
 #include "bench_support.h"
@@ -139,6 +140,57 @@ void Measure(const std::string& path, const char* kind) {
                 Bench::Spread(ratio, "%.3f").c_str());
 }
 
+// A pause and a Play again on the "none" output, which renders ahead in real time: the
+// pause drops what was rendered past the moment, and the Play moves the song back there first
+// (a seek): the Play call, and the time that move holds the render lock. The peer: the same,
+// the song moved there by a Seek while paused, so that the Play has nothing to move. (The
+// first sound after it is not timed: it waits for the song's next note, whose distance from
+// the place turns repeat.)
+void MeasureResume(const std::string& path, const char* kind) {
+    constexpr int ResumeTurns = 41;
+    Bench::Settings("none", "");
+    NoticeRecorder window;
+    MciDeviceId id = Open(path);
+    MciSongTimes times;
+    Service().GetTimes(id, times);
+    Service().Seek(id, times.Length / 2);
+    std::vector<double> call, held, peerCall, ratio;
+    const auto turn = [&](bool moved) {
+        Service().Play(id, &window);
+        Bench::Idle(170);
+        Service().Pause(id);
+        Bench::Idle(30);
+        if (moved) {
+            MciSongTimes at;
+            Service().GetTimes(id, at);
+            Service().Seek(id, at.Position);
+        }
+        const double start = Now();
+        Service().Play(id, &window);
+        const double played = (Now() - start) * 1000;
+        (moved ? peerCall : call).push_back(played);
+        if (!moved)
+            held.push_back(Service().LastSeekHeld() * 1000);
+        Bench::Idle(20);
+        Service().Pause(id);
+        Bench::Idle(30);
+    };
+    for (int i = 0; i < ResumeTurns; ++i) {
+        turn(false);
+        turn(true);
+        ratio.push_back(call.back() / peerCall.back());
+    }
+    Service().Close(id);
+    std::printf(
+        "a pause and Play again about the middle of the %d-minute %s song, \"none\" output, "
+        "%d turns, ms:\n",
+        Seconds / 60, kind, ResumeTurns);
+    Print("Play call, moving back to the sound's end", call, "%.4f");
+    Print("  the move holding the render lock", held, "%.4f");
+    Print("Play call, moved there before (peer)", peerCall, "%.4f");
+    std::printf(" resume / peer, Play call, per turn: %s\n", Bench::Spread(ratio, "%.3f").c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,8 +200,13 @@ int main(int argc, char** argv) {
     // song has ten times its events, all of which FluidSynth's player walks at each seek.
     Bench::WriteFile(folder + "/dense.mid", Bench::DenseSong(Seconds));
     Bench::WriteFile(folder + "/band.mid", Bench::BandSong(Seconds));
-    Measure(folder + "/dense.mid", "dense");
-    Measure(folder + "/band.mid", "band");
+    if (argc > 1 && std::string(argv[1]) == "--resume") {
+        MeasureResume(folder + "/dense.mid", "dense");
+        MeasureResume(folder + "/band.mid", "band");
+    } else {
+        Measure(folder + "/dense.mid", "dense");
+        Measure(folder + "/band.mid", "band");
+    }
     Service().Shutdown();
     std::system(("rm -rf " + folder).c_str());
     return 0;
