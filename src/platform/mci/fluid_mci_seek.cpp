@@ -121,7 +121,9 @@ void FluidMciService::SeekSongTime(Song& song, double songTime) {
 }
 
 void FluidMciService::KeepHeardPlace(Song& song, std::int64_t unheard) {
-    const int tick = song.PlayerTick.load();
+    // Where the player was as the last block ended (or where a move put it, before it has
+    // rendered a block there).
+    const int tick = song.LastTick.load();
     if (unheard <= 0 || tick < 0 || song.TotalTicks == std::numeric_limits<int>::max() ||
         !song.Chase)
         return;

@@ -171,17 +171,21 @@ TEST_F(ServiceTest, APauseAndANextAreInTheFileAtTheFrameOfTheirTime) {
         const std::int64_t end = SilenceFrom(s, start);
         ASSERT_GE(end, 0);
         const double fade = next ? 0.0 : FluidEngine::FadeSeconds + 64.0 / SampleRate;
-        EXPECT_GE(at(end), Seconds(played, commanded) - 0.010) << "nothing before it lost";
+        // An output that a busy machine keeps behind the clock (20 ms were seen under
+        // ThreadSanitizer beside the whole suite) has nothing ahead to take back: a command
+        // comes where its file had come to, before the command's time by as much.
+        const double behind = 0.050;
+        EXPECT_GE(at(end), Seconds(played, commanded) - behind) << "nothing before it lost";
         EXPECT_LE(at(end), Seconds(played, commanded) + 0.030 + fade) << "heard at once";
         const std::int64_t again = SoundFrom(s, end);
         if (next) {
             ASSERT_GE(again, 0);
-            EXPECT_GE(at(again), Seconds(played, nextPlayed) - 0.010);
+            EXPECT_GE(at(again), Seconds(played, nextPlayed) - behind);
             EXPECT_LE(at(again), Seconds(played, nextPlayed) + 0.030) << "the next song at once";
             // (After the last close the output may render a block of silence before the
             // shutdown stops it.)
             const std::int64_t silent = SilenceFrom(s, again);
-            EXPECT_TRUE(silent == -1 || at(silent) >= Seconds(played, closed) - 0.010)
+            EXPECT_TRUE(silent == -1 || at(silent) >= Seconds(played, closed) - behind)
                 << "and on to the close, at " << at(silent) << " s";
         } else {
             EXPECT_EQ(again, -1) << "nothing after the fade";

@@ -392,15 +392,17 @@ TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThan
     EXPECT_EQ(HowItEnded(heard, pausedAt, shape), "") << "the pause";
 #if !defined(__SANITIZE_THREAD__)
     // What the stream held and never played is not counted as played: the place shown is
-    // where the sound stopped (the fade's start), to the server's timing reports (PipeWire's
-    // put it up to 10 ms early) and a block. (Under ThreadSanitizer the server's gaps in the
-    // sound are too many to tell from the song's own silences.)
+    // where the sound stopped (the fade's start), to the server's timing reports and a block:
+    // PipeWire's put it up to 10 ms early, PulseAudio's 3-6 ms late (23 ms after another test
+    // in the same process); counted played, the stream's 50-110 ms would be.
+    // (Under ThreadSanitizer the server's gaps in the sound are too many to tell from the song's
+    // own silences.)
     const std::size_t end = EndOfSound(heard, pausedAt - SampleRate / 4);
     ASSERT_LT(end, heard.size());
     EXPECT_NEAR(static_cast<double>(paused.Position) / 1e6,
                 static_cast<double>(SoundingFrames(heard, FirstSound(heard), end)) / SampleRate -
                     FluidEngine::FadeSeconds,
-                0.020);
+                0.030);
 #endif
     EXPECT_EQ(HowItEnded(heard, stoppedAt, shape), "") << "the stop";
 }
