@@ -67,9 +67,10 @@ protected:
     }
 
     bool Heard(int timeoutMs = 10000) {
-        Server.StartRecording();
-        const bool started = WaitUntil(
-            [&] { return Server.RecordedFrames() > SoundServer::Rate / 2; }, timeoutMs, PlayerPace);
+        const bool recording = Server.StartRecording();
+        const bool started =
+            recording && WaitUntil([&] { return Server.RecordedFrames() > SoundServer::Rate / 2; },
+                                   timeoutMs, PlayerPace);
         std::vector<float> heard = Server.StopRecording();
         float peak = 0;
         for (float sample : heard)

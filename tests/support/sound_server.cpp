@@ -280,7 +280,23 @@ bool SoundServer::StartRecording() {
         Spawn({"parec", "-d", std::string(SinkName) + ".monitor", "--raw", "--format=float32le",
                "--rate=" + std::to_string(Rate), "--channels=2", "--latency-msec=10"},
               Recording, false);
-    return Recorder > 0;
+    if (Recorder <= 0) {
+        Why = "could not start parec (install pulseaudio-utils: scripts/setup)";
+        return false;
+    }
+    // parec reaches the monitor in its own time, and a song started before that would be
+    // recorded without its beginning (the place where its sound stopped then reads late): the
+    // recording has begun once the monitor's first frames, silence while nothing plays (the
+    // recorder keeps the sink awake), are in its file.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RecordedFrames() == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            Why = "parec recorded nothing from the monitor within 10 s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::int64_t SoundServer::RecordedFrames() const {

@@ -45,7 +45,8 @@ public:
     // The sink's state as pactl names it: RUNNING, IDLE, SUSPENDED.
     std::string SinkState() const;
 
-    // Records the sink's monitor (parec, stereo float samples at Rate) until StopRecording.
+    // Records the sink's monitor (parec, stereo float samples at Rate) until StopRecording;
+    // answers once the recording has begun. On an error Error says why.
     bool StartRecording();
     // Stops the recorder and answers the left channel of what it heard.
     std::vector<float> StopRecording();

@@ -426,7 +426,7 @@ void FluidEngine::FadeTakenBack(std::int64_t frames, const float* left, const fl
     Risen = 0;
 }
 
-std::int64_t FluidEngine::FadeAhead() {
+std::int64_t FluidEngine::FadeAhead(std::int64_t cutAt) {
     if (File) {
         // The fade, rendered at FadeOut, comes at the frame due now; what follows it until the
         // next song is the reverb's tail, which that song's Play does not wait behind.
@@ -446,7 +446,7 @@ std::int64_t FluidEngine::FadeAhead() {
     // tail) comes in from nothing. What is ahead is now quiet: the next song's Play need not
     // wait behind it.
     std::int64_t rendered = Frames.load();
-    const std::int64_t rewritten = SoundServer->FadeAhead(frames, [this, frames, &rendered] {
+    const std::int64_t rewritten = SoundServer->FadeAhead(frames, [this, frames, cutAt, &rendered] {
         const std::lock_guard<std::mutex> lock(RenderLock);
         rendered = Frames.load();
         DropFade();
@@ -458,6 +458,8 @@ std::int64_t FluidEngine::FadeAhead() {
         RiseFrames = frames;
         Risen = 0;
         LastSound.store(Frames.load() - AheadFrames());
+        // What the stream was given since the stop is silence, not the song's sound.
+        return cutAt >= 0 ? rendered - cutAt : std::int64_t{0};
     });
     // What was written again was the last rendered.
     return rendered - rewritten;

@@ -152,8 +152,10 @@ public:
     // (a sound server's stream) fades out at once instead of playing on; the file and "none"
     // outputs take back what they rendered ahead, and the fade follows the frame due now.
     // Answers where what is heard now ends, counted as RenderedFrames counts: what was
-    // rendered from there on before the call is never heard.
-    std::int64_t FadeAhead();
+    // rendered from there on before the call is never heard. cutAt, after a stop that
+    // silenced the synthesiser at once: RenderedFrames at that stop, where the sound ends in
+    // what was rendered (the fade comes before it).
+    std::int64_t FadeAhead(std::int64_t cutAt = -1);
     // Holding RenderLock: the frames rendered since the engine was made.
     std::int64_t RenderedFrames() const { return Frames.load(); }
 

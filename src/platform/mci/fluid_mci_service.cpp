@@ -342,8 +342,10 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
     // Stopped while it played (Stop, Next): heard at once. A song that ended keeps its last
     // sound's tail.
     const bool playing = found->second->PendingSerial.load() != 0;
+    std::int64_t cutAt = -1;
     {
         const auto lock = Sound.LockRender();
+        cutAt = Sound.RenderedFrames();
         EndPendingPlay(*found->second, MCI_NOTIFY_ABORTED);
         Silence(*found->second);
         // A player may only be freed while the synthesiser is not rendering.
@@ -352,7 +354,7 @@ MciError FluidMciService::Close(MciDeviceId deviceId) {
         Songs.erase(found);
     }
     if (playing)
-        Sound.FadeAhead();
+        Sound.FadeAhead(cutAt);
     ArmSleep();
     return MCIERR_NONE;
 }

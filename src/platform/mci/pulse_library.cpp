@@ -50,6 +50,8 @@ const PulseFunctions* Load() {
     load.Take(f.stream_flush, "pa_stream_flush");
     load.Take(f.stream_get_latency, "pa_stream_get_latency");
     load.Take(f.stream_get_timing_info, "pa_stream_get_timing_info");
+    load.Take(f.stream_update_timing_info, "pa_stream_update_timing_info");
+    load.Take(f.operation_get_state, "pa_operation_get_state");
     load.Take(f.operation_unref, "pa_operation_unref");
     return load.Complete ? &f : nullptr;
 }

@@ -39,14 +39,14 @@ PulseOutput::PulseOutput(int sampleRate, RenderFunction render, void* data,
       History(static_cast<std::size_t>(sampleRate * (BufferSeconds + RequestSeconds)) * Channels) {}
 
 template <typename ReadyTest, typename FailedTest>
-bool PulseOutput::WaitFor(ReadyTest ready, FailedTest failed) {
+bool PulseOutput::WaitFor(ReadyTest ready, FailedTest failed, std::chrono::milliseconds timeout) {
     const PulseFunctions& pa = *Pulse();
     TimedOut = false;
     pa_time_event* timer = pa.context_rttime_new(
         Context,
         pa.rtclock_now() +
             static_cast<pa_usec_t>(
-                std::chrono::duration_cast<std::chrono::microseconds>(ConnectTimeout).count()),
+                std::chrono::duration_cast<std::chrono::microseconds>(timeout).count()),
         &PulseOutput::TimeUp, this);
     bool result = false;
     for (;;) {
@@ -171,19 +171,23 @@ void PulseOutput::DropAhead() {
     pa.threaded_mainloop_unlock(Loop);
 }
 
-std::int64_t PulseOutput::FadeAhead(int fadeFrames, const std::function<void()>& quiet) {
+std::int64_t PulseOutput::FadeAhead(int fadeFrames, const std::function<std::int64_t()>& quiet) {
     const PulseFunctions& pa = *Pulse();
     std::int64_t rewritten = 0;
     pa.threaded_mainloop_lock(Loop);
-    if (quiet)
-        quiet();
+    if (Stream != nullptr && pa.stream_get_state(Stream) == PA_STREAM_READY)
+        RefreshTiming();
+    // After the wait: a request answered meanwhile is counted in what quiet answers.
+    const std::int64_t cut = quiet ? std::max<std::int64_t>(quiet(), 0) : 0;
     const auto kept = static_cast<std::int64_t>(History.size() / Channels);
     const std::int64_t safety = static_cast<std::int64_t>(SampleRate * SafetySeconds);
     if (Stream != nullptr && pa.stream_get_state(Stream) == PA_STREAM_READY) {
-        const std::int64_t back = std::min({UnreadFrames() - safety, Written, kept});
+        const std::int64_t fadeLength = std::max(fadeFrames, 1);
+        const std::int64_t back =
+            FramesToFade(UnreadFrames(), safety, std::min(Written, kept), cut, fadeLength);
         if (back > 0) {
             const std::int64_t from = Written - back;
-            const std::int64_t fade = std::min<std::int64_t>(std::max(fadeFrames, 1), back);
+            const std::int64_t fade = std::min<std::int64_t>(fadeLength, back);
             Rewrite.assign(static_cast<std::size_t>(back) * Channels, 0.0f);
             for (std::int64_t i = 0; i < fade; ++i) {
                 // A raised cosine, from the sound as it was to nothing: its steepest step is
@@ -203,6 +207,34 @@ std::int64_t PulseOutput::FadeAhead(int fadeFrames, const std::function<void()>&
     }
     pa.threaded_mainloop_unlock(Loop);
     return rewritten;
+}
+
+void PulseOutput::RefreshTiming() {
+    const PulseFunctions& pa = *Pulse();
+    pa_operation* operation = pa.stream_update_timing_info(
+        Stream,
+        [](pa_stream*, int, void* data) {
+            auto* self = static_cast<PulseOutput*>(data);
+            Pulse()->threaded_mainloop_signal(self->Loop, 0);
+        },
+        this);
+    if (operation == nullptr)
+        return;
+    WaitFor([&] { return pa.operation_get_state(operation) != PA_OPERATION_RUNNING; },
+            [&] { return pa.stream_get_state(Stream) != PA_STREAM_READY; }, TimingTimeout);
+    pa.operation_unref(operation);
+}
+
+std::int64_t PulseOutput::FramesToFade(std::int64_t unread, std::int64_t safety,
+                                       std::int64_t written, std::int64_t cut, std::int64_t fade) {
+    const std::int64_t back = std::min(unread - safety, written);
+    // The sound stopped before the last cut frames (silence rendered after a stop, written
+    // while the caller waited for the stream): a fade after that point would follow a cut.
+    // It ends where they begin, even within the safety margin, as long as the server has not
+    // taken it yet.
+    if (cut > 0 && back < cut + fade)
+        return std::min({cut + fade, unread, written});
+    return back;
 }
 
 std::int64_t PulseOutput::UnreadFrames() const {

@@ -40,6 +40,9 @@ public:
     static constexpr double RequestSeconds = 0.025;
     // The longest wait for a server to take the connection and the stream.
     static constexpr std::chrono::milliseconds ConnectTimeout{1500};
+    // The longest wait for the server's timing report at a command (a server that hangs
+    // leaves the library's estimate from the last one).
+    static constexpr std::chrono::milliseconds TimingTimeout{20};
     // How far after the sound estimated to be heard a fade starts: the estimate is the
     // library's, between two of the server's timing reports, and a server takes its sound
     // in blocks; what it took already can no longer be written again.
@@ -65,9 +68,17 @@ public:
     // Writes what the server holds ahead again, from SafetySeconds after the sound being heard,
     // as that same sound fading out over fadeFrames and then silence. quiet is called first,
     // with the stream held still (no request rendered meanwhile), to make what the renderer
-    // gives next follow on from silence. Answers how many frames were written again: the
-    // sound rendered that will not be heard.
-    std::int64_t FadeAhead(int fadeFrames, const std::function<void()>& quiet);
+    // gives next follow on from silence; it answers how many of the last frames written came
+    // after the sound was cut (a request rendered between a stop and this call is silence),
+    // and the fade then ends where they begin, inside the safety margin if it must. Answers how
+    // many frames were written again: the sound rendered that will not be heard.
+    std::int64_t FadeAhead(int fadeFrames, const std::function<std::int64_t()>& quiet);
+    // How many of the frames written last FadeAhead writes again, of written that it still
+    // holds: those from safety after the unread ones begin, and where the last cut frames came
+    // after the sound was cut, at least those and the fade before them, never more than the
+    // server has not taken. At most zero: none.
+    static std::int64_t FramesToFade(std::int64_t unread, std::int64_t safety, std::int64_t written,
+                                     std::int64_t cut, std::int64_t fade);
     // The server went away or the stream failed.
     bool Lost() const { return Failed.load(); }
     // How many frames BufferSeconds are at this output's rate.
@@ -77,7 +88,12 @@ private:
     PulseOutput(int sampleRate, RenderFunction render, void* data, std::function<void()> lost);
     bool Connect(const std::string& sink);
     // Waits, holding the main loop's lock, until ready() or failed() holds or the time is up.
-    template <typename Ready, typename Failed> bool WaitFor(Ready ready, Failed failed);
+    template <typename Ready, typename Failed>
+    bool WaitFor(Ready ready, Failed failed, std::chrono::milliseconds timeout = ConnectTimeout);
+    // Under the main loop's lock: asks the server where it is playing and waits for the
+    // answer, TimingTimeout at most, so that the latency read next is not an estimate from a
+    // report up to a few seconds old. The request callback may run meanwhile.
+    void RefreshTiming();
     void Fail();
     void WriteRequested(std::size_t bytes);
     // Renders frames (BlockFrames at most) into samples, interleaved.

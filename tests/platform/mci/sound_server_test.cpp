@@ -159,7 +159,7 @@ protected:
 TEST_P(ThroughSoundServer, TheDefaultOrderPlaysThroughItAndTheMonitorHearsTheSong) {
     const std::string smf = Smf::Song(8, 3);
     NoticeRecorder window;
-    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(Server.StartRecording()) << Server.Error();
     const MciDeviceId id = OpenSong("song.mid", smf);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(Service().Engine().AudioDriverName(), "pulseaudio");
@@ -232,7 +232,7 @@ TEST_P(ThroughSoundServer, TheSleepingOutputLetsGoOfItsStreamAndTheNextPlayTakes
     EXPECT_TRUE(WaitUntil([&] { return Server.SinkState() == "SUSPENDED"; }, 15000))
         << "and the sink could suspend";
 
-    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(Server.StartRecording()) << Server.Error();
     id = OpenSong("again.mid", Smf::Song(4));
     EXPECT_EQ(Server.SinkInputs(), 1) << "back for the next song";
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
@@ -247,7 +247,7 @@ TEST_P(ThroughSoundServer, AServerKilledMidSongStopsItWithAFailureAndOneStartedA
     NoticeRecorder window;
     const MciDeviceId id = OpenSong("long.mid", Smf::Song(200, 3));
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(Server.StartRecording()) << Server.Error();
     ASSERT_TRUE(HearSound(SampleRate / 2));
     Server.StopRecording();
 
@@ -273,7 +273,7 @@ TEST_P(ThroughSoundServer, AServerKilledMidSongStopsItWithAFailureAndOneStartedA
 
     // The server back (as after a suspend): the next play plays, in the same process.
     ASSERT_TRUE(Server.Start()) << Server.Error();
-    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(Server.StartRecording()) << Server.Error();
     const MciDeviceId next = OpenSong("next.mid", Smf::Song(4));
     ASSERT_NE(next, 0u);
     EXPECT_EQ(Service().Engine().AudioDriverName(), "pulseaudio");
@@ -305,7 +305,7 @@ TEST_P(ThroughSoundServer, AServerThatHangsHoldsNoCallAndThePlayGoesOnAfterIt) {
     NoticeRecorder window;
     const MciDeviceId id = OpenSong("song.mid", Smf::Song(24, 3));
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(Server.StartRecording()) << Server.Error();
     ASSERT_TRUE(HearSound(SampleRate / 4));
 
     Server.Freeze();
@@ -363,6 +363,38 @@ std::string HowItEnded(const std::vector<float>& heard, std::size_t at, bool sha
     return {};
 }
 
+TEST(StreamFade, TheFadeEndsBeforeTheSilenceAStopLeftInTheStreamAndNeverReachesWhatWasTaken) {
+    // Frames at 44.1 kHz: the stream holds 100 ms at most, the safety is 25 ms, the fade 5 ms.
+    struct Case {
+        const char* Name;
+        std::int64_t Unread, Written, Cut, Expected;
+    };
+    const std::int64_t safety = 1102, fade = 220;
+    const Case cases[] = {
+        // A pause (nothing cut): from the safety on.
+        {"a pause", 4000, 50000, 0, 4000 - safety},
+        {"a pause, less written since the stream began", 4000, 1000, 0, 1000},
+        {"a pause, all of it within the safety", 1000, 50000, 0, 1000 - safety},
+        // A stop whose silence came after the safety: as a pause.
+        {"a stop, a little silence written after it", 4000, 50000, 1102, 4000 - safety},
+        // The server's buffer low and a request of silence written before the stream was held
+        // still: from the safety on, the fade would begin in the silence, after the cut.
+        {"a stop, the silence reaching into the safety", 2200, 50000, 1500, 1500 + fade},
+        {"a stop, only the fade's end left before the taken", 1600, 50000, 1500, 1600},
+        {"a stop, the sound's end taken already", 1400, 50000, 1500, 1400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::int64_t back =
+            PulseOutput::FramesToFade(c.Unread, safety, c.Written, c.Cut, fade);
+        EXPECT_EQ(back, c.Expected);
+        EXPECT_LE(back, c.Unread) << "nothing the server has taken";
+        if (c.Cut > 0 && c.Unread >= c.Cut + fade) {
+            EXPECT_GE(back, c.Cut + fade) << "the fade before the silence";
+        }
+    }
+}
+
 TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThanTheSongsOwn) {
     // PipeWire's PulseAudio service takes a stream's sound a graph cycle at a time, and on a
     // machine busy beyond its cores it has taken the part rewritten as the fade before the
@@ -371,7 +403,7 @@ TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThan
     // shape is held on PulseAudio, which keeps it under the same load.
     const bool shape = GetParam() == SoundServer::Kind::PulseAudio;
     NoticeRecorder window;
-    ASSERT_TRUE(Server.StartRecording());
+    ASSERT_TRUE(Server.StartRecording()) << Server.Error();
     // A held organ under the notes: the song itself never falls silent.
     const MciDeviceId id = OpenSong("organ.mid", Smf::Song(40, 3, true));
     TurnOffEffects();
@@ -384,7 +416,10 @@ TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThan
     ASSERT_EQ(Service().GetTimes(id, paused), MCIERR_NONE);
     Linger(600);
     ASSERT_EQ(Service().Play(id, &window), MCIERR_NONE);
-    Linger(1300);
+    // The stop lands in the middle of a note (about 3.15 s into the song's sound): the song's
+    // notes end and begin at 2.96 and 3.00 s, and a note's own start or end in the last
+    // milliseconds of sound would read as a step of the fade's.
+    Linger(1500);
     const auto stoppedAt = static_cast<std::size_t>(Server.RecordedFrames());
     ASSERT_EQ(Service().Close(id), MCIERR_NONE);
     Linger(600);
@@ -393,8 +428,8 @@ TEST_P(ThroughSoundServer, APauseAndAStopFadeOutAtTheMonitorWithNoStepLargerThan
 #if !defined(__SANITIZE_THREAD__)
     // What the stream held and never played is not counted as played: the place shown is
     // where the sound stopped (the fade's start), to the server's timing reports and a block:
-    // PipeWire's put it up to 10 ms early, PulseAudio's 3-6 ms late (23 ms after another test
-    // in the same process); counted played, the stream's 50-110 ms would be.
+    // PipeWire's put it up to 10 ms early, PulseAudio's 3-6 ms late, a busy machine's server
+    // more; counted played, the stream's 50-110 ms would be.
     // (Under ThreadSanitizer the server's gaps in the sound are too many to tell from the song's
     // own silences.)
     const std::size_t end = EndOfSound(heard, pausedAt - SampleRate / 4);
