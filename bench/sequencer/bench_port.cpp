@@ -102,6 +102,29 @@ private:
     static inline std::vector<double> Handed;
 };
 
+// A port that takes every message and sends it nowhere: the port output's own cost, without a
+// MIDI system's under it (the ALSA sequencer takes a message in a call and runs no thread of
+// ours; RtMidi's JACK client is woken by the server every cycle).
+class DroppingPort : public MidiOut::MidiPort {
+public:
+    std::vector<std::string> Ports() override { return {Name}; }
+    MidiOut::PortResult Open(const std::string& name) override {
+        Opened = true;
+        return {MidiOut::PortStatus::Ok, name};
+    }
+    MidiOut::PortResult Send(std::span<const unsigned char> /*message*/) override {
+        return {MidiOut::PortStatus::Ok, Name};
+    }
+    void Close() override { Opened = false; }
+    bool IsOpen() const override { return Opened; }
+    bool Gone() override { return false; }
+
+    static constexpr char Name[] = "nowhere";
+
+private:
+    bool Opened = false;
+};
+
 void Timing(JackMidiRecorder& recorder, int minutes) {
     const std::string bytes = Bench::BandSong(minutes * 60);
     ChannelTicks song;
@@ -137,10 +160,12 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
     const std::vector<double> handed = TimedPort::Times();
     // The clean start came first, before the song; the silencing after it.
     const std::size_t first = before + MidiOut::PortCleanStart().size();
-    // On two clocks: the server's frames (a dummy server without real-time priority falls
-    // behind the clock on a busy machine, and the frames drift), and the steady clock when the
-    // recorder saw each message's cycle (a late cycle shows, no drift).
-    std::vector<double> onFrames, onClock, atHandOver;
+    // On three clocks: the server's frames (a dummy server without real-time priority falls
+    // behind the clock on a busy machine, and the frames drift); the steady clock when the
+    // recorder saw each message's cycle (a late cycle shows, no drift, but the recorder's own
+    // lateness in waking shows too); and the server's own reckoning of its frames against the
+    // clock, which follows its cycles' start without either.
+    std::vector<double> onFrames, onClock, onServerClock, atHandOver, woke;
     const std::size_t firstHanded = MidiOut::PortCleanStart().size();
     for (std::size_t i = 0; i < ideal.size() && firstHanded + i < handed.size(); ++i)
         atHandOver.push_back((handed[firstHanded + i] - handed[firstHanded]) * 1000.0 - ideal[i]);
@@ -149,6 +174,9 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
             static_cast<std::int32_t>(arrivals[first + i].Frame - arrivals[first].Frame);
         onFrames.push_back(1000.0 * frames / recorder.SampleRate() - ideal[i]);
         onClock.push_back((arrivals[first + i].Seen - arrivals[first].Seen) * 1000.0 - ideal[i]);
+        onServerClock.push_back((arrivals[first + i].Played - arrivals[first].Played) * 1000.0 -
+                                ideal[i]);
+        woke.push_back((arrivals[first + i].Seen - arrivals[first + i].Played) * 1000.0);
     }
     if (code != MCI_NOTIFY_SUCCESSFUL || onFrames.empty()) {
         std::printf("timing: the song did not play through (notice %u, %zu events arrived)\n", code,
@@ -161,6 +189,7 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
                 minutes, ideal.size(), arrived);
     for (const auto& [name, errors] :
          {std::pair{"server's frames", onFrames}, std::pair{"steady clock at the cycle", onClock},
+          std::pair{"server's clock of the frame", onServerClock},
           std::pair{"steady clock at the hand-over", atHandOver}}) {
         if (errors.empty())
             continue;
@@ -173,6 +202,12 @@ void Timing(JackMidiRecorder& recorder, int minutes) {
                     name, latency, Bench::Median(left), Bench::Quantile(left, 0.99),
                     *std::max_element(left.begin(), left.end()));
     }
+    // The two clocks are the same clock when the recorder wakes a little after its cycle's
+    // frame time by the server's reckoning, never before.
+    std::printf("  the recorder woke after its cycle's time by the server's clock: median %.3f ms, "
+                "p99 %.3f ms, min %.3f ms\n",
+                Bench::Median(woke), Bench::Quantile(woke, 0.99),
+                *std::min_element(woke.begin(), woke.end()));
     std::fflush(stdout);
 }
 
@@ -188,9 +223,18 @@ std::map<int, double> ThreadCpu() {
     return cpu;
 }
 
+// The name the thread goes by (its first 15 bytes).
+std::string ThreadName(int thread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 struct Used {
-    double Process = 0; // CPU s per audio s of the whole process
-    double Own = 0;     // of the threads made since the song was opened
+    double Process = 0;  // CPU s per audio s of the whole process
+    double Own = 0;      // of the threads made since the song was opened
+    std::string Threads; // the threads that used a thousandth of a core or more, and how much
 };
 
 // CPU s per audio s playing slice seconds of the song.
@@ -208,14 +252,22 @@ Used Cost(const std::string& path, int slice) {
     const double used = Bench::ProcessCpu() - cpu;
     const double took = Bench::Now() - start;
     double own = 0;
+    std::string busy;
     for (const auto& [thread, seconds] : ThreadCpu()) {
-        if (before.count(thread) != 0)
-            continue;
         const auto then = threads.find(thread);
-        own += seconds - (then != threads.end() ? then->second : 0.0);
+        const double spent = seconds - (then != threads.end() ? then->second : 0.0);
+        if (spent / took >= 0.001) {
+            char share[96];
+            std::snprintf(share, sizeof share, "%s%s%s %.2f %%", busy.empty() ? "" : ", ",
+                          ThreadName(thread).c_str(), before.count(thread) != 0 ? "" : "*",
+                          100.0 * spent / took);
+            busy += share;
+        }
+        if (before.count(thread) == 0)
+            own += spent;
     }
     Service().Close(id);
-    return {used / took, own / took};
+    return {used / took, own / took, busy};
 }
 
 // CPU s per s of the whole process with nothing playing: the recording client's JACK thread
@@ -229,46 +281,71 @@ double Baseline(int slice) {
     return (Bench::ProcessCpu() - cpu) / (Bench::Now() - start);
 }
 
-void Costs(JackMidiRecorder& recorder, int minutes, int turns, int slice) {
-    const std::string path = WriteSong("cost.mid", Bench::BandSong(minutes * 60));
-    // Through the port; the built-in synthesiser to the silent output; and the built-in
-    // synthesiser to the same JACK server as audio (FluidSynth's own JACK driver), whose
-    // client the server wakes every cycle as it wakes the port's.
+void Costs(JackMidiRecorder& recorder, const char* songName, const std::string& song, int turns,
+           int slice) {
+    const std::string path = WriteSong("cost.mid", song);
+    // Through the JACK port; through a port that drops what it is sent; the built-in
+    // synthesiser to the silent output; and the built-in synthesiser to the same JACK server as
+    // audio (FluidSynth's own JACK driver), whose client the server wakes every cycle as it
+    // wakes the port's. Each port arm is set against each synthesiser arm.
     struct Arm {
         const char* Name;
         const char* Driver;
-        bool Port;
-        std::vector<double> Process, Own, Ratio, OwnRatio;
-    } arms[] = {{"through the port", "", true, {}, {}, {}, {}},
-                {"the built-in synthesiser to the silent output", "none", false, {}, {}, {}, {}},
-                {"the built-in synthesiser to JACK audio", "jack", false, {}, {}, {}, {}}};
+        const char* Port; // null: the built-in synthesiser; empty: the recording client's
+        bool Dropping;
+        std::vector<double> Process, Own;
+        std::string Threads;
+    } arms[] = {
+        {"through the JACK port", "", "", false, {}, {}, {}},
+        {"through a port that drops it all", "", DroppingPort::Name, true, {}, {}, {}},
+        {"the built-in synthesiser to the silent output", "none", nullptr, false, {}, {}, {}},
+        {"the built-in synthesiser to JACK audio", "jack", nullptr, false, {}, {}, {}}};
+    constexpr int PortArms = 2;
+    constexpr int ArmCount = 4;
+    std::vector<double> ratio[PortArms][ArmCount], ownRatio[PortArms][ArmCount];
     std::vector<double> idle;
     for (int turn = 0; turn < turns; ++turn) {
         const double b = Baseline(slice);
         idle.push_back(b);
-        Used used[3];
-        for (int a = 0; a < 3; ++a) {
-            Settings(arms[a].Driver, arms[a].Port ? recorder.PortName() : "");
+        Used used[ArmCount];
+        for (int a = 0; a < ArmCount; ++a) {
+            Arm& arm = arms[a];
+            if (arm.Dropping)
+                Service().SetPortOpener([](const std::string&, MidiOut::PortResult& result) {
+                    auto port = std::make_unique<DroppingPort>();
+                    result = port->Open(DroppingPort::Name);
+                    return port;
+                });
+            const std::string port = arm.Port == nullptr ? ""
+                                     : *arm.Port == 0    ? recorder.PortName()
+                                                         : std::string(arm.Port);
+            Settings(arm.Driver, port);
             used[a] = Cost(path, slice);
-            arms[a].Process.push_back(used[a].Process - b);
-            arms[a].Own.push_back(used[a].Own);
+            if (arm.Dropping)
+                Service().SetPortOpener(MidiOut::OpenSystemPort);
+            arm.Process.push_back(used[a].Process - b);
+            arm.Own.push_back(used[a].Own);
+            arm.Threads = used[a].Threads;
         }
-        for (int a = 1; a < 3; ++a) {
-            arms[a].Ratio.push_back((used[0].Process - b) / (used[a].Process - b));
-            arms[a].OwnRatio.push_back(used[0].Own / used[a].Own);
-        }
+        for (int p = 0; p < PortArms; ++p)
+            for (int a = PortArms; a < ArmCount; ++a) {
+                ratio[p][a].push_back((used[p].Process - b) / (used[a].Process - b));
+                ownRatio[p][a].push_back(used[p].Own / used[a].Own);
+            }
     }
-    std::printf("cost, CPU s per audio s less the idle process's (the recording client: %s), %d "
-                "turns of %d s; and of the output's own threads:\n",
-                Bench::Spread(idle, "%.4f").c_str(), turns, slice);
+    std::printf("cost, %s, CPU s per audio s less the idle process's (the recording client: %s), "
+                "%d turns of %d s; and of the output's own threads:\n",
+                songName, Bench::Spread(idle, "%.4f").c_str(), turns, slice);
     for (const Arm& arm : arms)
-        std::printf("  %-46s %s; own threads %s\n", arm.Name,
-                    Bench::Spread(arm.Process, "%.4f").c_str(),
-                    Bench::Spread(arm.Own, "%.4f").c_str());
-    for (int a = 1; a < 3; ++a)
-        std::printf("  the port against %s: %s; own threads %s\n", arms[a].Name,
-                    Bench::Spread(arms[a].Ratio, "%.3f").c_str(),
-                    Bench::Spread(arms[a].OwnRatio, "%.3f").c_str());
+        std::printf("  %-46s %s; own threads %s\n    threads of a core, the last turn (* made "
+                    "for the song): %s\n",
+                    arm.Name, Bench::Spread(arm.Process, "%.4f").c_str(),
+                    Bench::Spread(arm.Own, "%.4f").c_str(), arm.Threads.c_str());
+    for (int p = 0; p < PortArms; ++p)
+        for (int a = PortArms; a < ArmCount; ++a)
+            std::printf("  %s against %s: %s; own threads %s\n", arms[p].Name, arms[a].Name,
+                        Bench::Spread(ratio[p][a], "%.3f").c_str(),
+                        Bench::Spread(ownRatio[p][a], "%.3f").c_str());
     std::fflush(stdout);
 }
 
@@ -335,11 +412,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     FirstNotes(*recorder, 4 * turns + 1);
-    Costs(*recorder, minutes, turns, slice);
+    Costs(*recorder, "band song", Bench::BandSong(minutes * 60), turns, slice);
+    Costs(*recorder, "the band in twelve parts", Bench::BandSong(minutes * 60, false, true), turns,
+          slice);
     Timing(*recorder, minutes);
     Service().Shutdown();
     recorder.reset();
     server.Stop();
-    std::system(("rm -rf " + Folder).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder, ignored);
     return 0;
 }

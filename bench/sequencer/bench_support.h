@@ -139,8 +139,10 @@ inline double OfflineRenderCost(const std::string& folder, const std::string& so
 
 // A busy band of seconds at 120 beats a minute: piano chords, bass, strings, a lead line
 // in sixteenths, a pad and drums, each on a track and channel of its own. With held, the
-// song ends on a chord still sounding.
-inline std::string BandSong(int seconds, bool held = false) {
+// song ends on a chord still sounding. With full, six parts more, as a full arrangement has
+// them: a string section in four voices, brass on the beat, a guitar in sixteenths, a piano
+// in eighths, a flute and a choir.
+inline std::string BandSong(int seconds, bool held = false, bool full = false) {
     using Smf::Track;
     const std::uint32_t beats = static_cast<std::uint32_t>(seconds) * 2;
     const std::uint32_t end = beats * 480;
@@ -178,6 +180,14 @@ inline std::string BandSong(int seconds, bool held = false) {
     part(3, 80, 120, 100, {{72}, {74}, {76}, {79}, {76}, {74}, {72}, {67}});
     part(4, 89, 3840, 3800, {{48, 55, 60}, {45, 52, 57}});
     part(9, 0, 240, 100, {{36, 42}, {42}, {38, 42}, {42}});
+    if (full) {
+        part(5, 48, 960, 940, {{55, 60, 64, 67}, {52, 57, 60, 64}, {53, 57, 62, 65}});
+        part(6, 61, 480, 160, {{60, 64, 67}, {62, 65, 69}});
+        part(7, 25, 120, 110, {{48}, {55}, {60}, {64}, {67}, {64}, {60}, {55}});
+        part(8, 0, 240, 220, {{48, 60, 64, 67}, {45, 57, 60, 64}});
+        part(10, 73, 480, 460, {{79}, {81}, {83}, {84}, {83}, {81}});
+        part(11, 52, 1920, 1900, {{67, 72, 76}, {64, 69, 72}});
+    }
     return Smf::File(tracks);
 }
 

@@ -233,8 +233,9 @@ int JackMidiRecorder::Process(std::uint32_t frames, void* data) {
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, buffer, i) != 0)
             continue;
-        self->Received.push_back(
-            {start + event.time, {event.buffer, event.buffer + event.size}, seen});
+        const jack_nframes_t frame = start + event.time;
+        const double played = static_cast<double>(jack_frames_to_time(self->Client, frame)) / 1e6;
+        self->Received.push_back({frame, {event.buffer, event.buffer + event.size}, seen, played});
     }
     return 0;
 }

@@ -48,6 +48,11 @@ public:
         // When the recorder saw the message's cycle, in seconds of the steady clock: a server
         // whose cycles come late (a busy machine) shows it here, against the frames.
         double Seen = 0;
+        // When the message's place in its cycle falls by the server's own reckoning of its
+        // frames against the clock (seconds of the clock JACK keeps, the monotonic clock): what
+        // a device on the server would play it at, without the recorder's own lateness in
+        // waking for the cycle.
+        double Played = 0;
     };
 
     // A client named clientName on the default server, with a MIDI input port "in"; empty
