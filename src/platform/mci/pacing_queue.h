@@ -26,13 +26,13 @@
 
 namespace MidiOut {
 
-// Per block of 64 frames (1.3 ms at 48 kHz): a chord of a whole band struck at one tick, note-offs
-// and note-ons of every part, leaves in one block and sounds together; a song's thousands of
-// set-up messages at its first tick leave at some 24,000 a second. A port whose cycle takes
-// less answers Busy (RtMidiPort under JACK).
+// Per block of 64 frames (1.3 ms at 48 kHz): a chord of a whole band struck at one tick (the
+// note-offs and note-ons of a dozen parts) leaves in one block and sounds together; a song's
+// thousands of set-up messages at its first tick leave at some 48,000 a second. A port whose
+// cycle takes less answers Busy (RtMidiPort under JACK).
 struct PacingLimits {
-    std::size_t MessagesPerBlock = 32;
-    std::size_t BytesPerBlock = 128;
+    std::size_t MessagesPerBlock = 64;
+    std::size_t BytesPerBlock = 256;
 };
 
 class PacingQueue {

@@ -118,7 +118,7 @@ TEST_F(JackPort, TwoThousandControllersAtOnceAllArriveInOrderThroughThePacingQue
     // Drained block by block at the pace of 64 frames at 48 kHz, by the clock, as the
     // sequencer's own render thread does: not in step with the JACK cycles. A thread woken
     // late catches up, as a render thread does, but by no more than a few blocks (the limits
-    // let out 32 short messages a block; the port takes no more than its share of a cycle and
+    // let out 64 short messages a block; the port takes no more than its share of a cycle and
     // answers Busy for the rest).
     const auto block = std::chrono::nanoseconds(64 * 1000000000LL / 48000);
     auto next = std::chrono::steady_clock::now();

@@ -71,6 +71,46 @@ TEST(PacingQueue, TwoThousandControllersAllGoOutInOrderWithinTheLimits) {
     }
 }
 
+TEST(PacingQueue, ABandsChordAtOneTickLeavesInOneBlockAndTheNextTickInTheNext) {
+    // Twelve parts, each letting go of a two-note chord and striking the next, with an
+    // expression controller: what a full arrangement sends at the first beat of a bar.
+    MidiOut::PacingQueue queue;
+    RecordingMidiPort port;
+    ASSERT_TRUE(port.Open("Test Module").Ok());
+    const auto chord = [](int root) {
+        std::vector<Message> messages;
+        const auto message = [](int status, int data1, int data2) {
+            return Message{static_cast<unsigned char>(status), static_cast<unsigned char>(data1),
+                           static_cast<unsigned char>(data2)};
+        };
+        for (int channel = 0; channel < 12; ++channel) {
+            const int key = root + channel;
+            messages.push_back(message(0x80 | channel, key, 0));
+            messages.push_back(message(0x80 | channel, key + 4, 0));
+            messages.push_back(message(0xB0 | channel, 11, 100));
+            messages.push_back(message(0x90 | channel, key + 2, 90));
+            messages.push_back(message(0x90 | channel, key + 6, 90));
+        }
+        return messages;
+    };
+    const std::vector<Message> first = chord(40);
+    const std::vector<Message> second = chord(50);
+    const auto now = MidiOut::PacingQueue::Clock::now();
+    for (const Message& m : first)
+        queue.Push(m, now);
+    for (const Message& m : second)
+        queue.Push(m, now + std::chrono::milliseconds(2));
+    ASSERT_TRUE(queue.Drain(port, now).Ok());
+    EXPECT_EQ(port.Messages.size(), first.size()) << "the chord was split";
+    port.NextBlock();
+    ASSERT_TRUE(queue.Drain(port, now + std::chrono::milliseconds(2)).Ok());
+    EXPECT_EQ(queue.Waiting(), 0u);
+    std::vector<Message> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(port.Bytes(), both);
+    ExpectWithinLimits(port, queue.Limits());
+}
+
 TEST(PacingQueue, SystemExclusiveGoesOutWholeEvenWhenLongerThanABlock) {
     const MidiOut::PacingLimits limits{8, 32};
     MidiOut::PacingQueue queue(limits);
