@@ -183,11 +183,12 @@ std::int64_t PulseOutput::FadeAhead(int fadeFrames, const std::function<std::int
     const std::int64_t safety = static_cast<std::int64_t>(SampleRate * SafetySeconds);
     if (Stream != nullptr && pa.stream_get_state(Stream) == PA_STREAM_READY) {
         const std::int64_t fadeLength = std::max(fadeFrames, 1);
-        const std::int64_t back =
+        const FadeSpan span =
             FramesToFade(UnreadFrames(), safety, std::min(Written, kept), cut, fadeLength);
+        const std::int64_t back = span.Back;
         if (back > 0) {
             const std::int64_t from = Written - back;
-            const std::int64_t fade = std::min<std::int64_t>(fadeLength, back);
+            const std::int64_t fade = span.Fade;
             Rewrite.assign(static_cast<std::size_t>(back) * Channels, 0.0f);
             for (std::int64_t i = 0; i < fade; ++i) {
                 // A raised cosine, from the sound as it was to nothing: its steepest step is
@@ -225,16 +226,21 @@ void PulseOutput::RefreshTiming() {
     pa.operation_unref(operation);
 }
 
-std::int64_t PulseOutput::FramesToFade(std::int64_t unread, std::int64_t safety,
-                                       std::int64_t written, std::int64_t cut, std::int64_t fade) {
+PulseOutput::FadeSpan PulseOutput::FramesToFade(std::int64_t unread, std::int64_t safety,
+                                                std::int64_t written, std::int64_t cut,
+                                                std::int64_t fade) {
     const std::int64_t back = std::min(unread - safety, written);
+    if (cut <= 0)
+        return {back, std::clamp<std::int64_t>(back, 0, fade)};
     // The sound stopped before the last cut frames (silence rendered after a stop, written
     // while the caller waited for the stream): a fade after that point would follow a cut.
     // It ends where they begin, even within the safety margin, as long as the server has not
-    // taken it yet.
-    if (cut > 0 && back < cut + fade)
-        return std::min({cut + fade, unread, written});
-    return back;
+    // taken it yet; and where the server has taken all but a part of it, the fade is that
+    // part, so that it still ends at the cut.
+    if (back >= cut + fade)
+        return {back, fade};
+    const std::int64_t rewrite = std::min({cut + fade, unread, written});
+    return {rewrite, std::clamp<std::int64_t>(rewrite - cut, 0, fade)};
 }
 
 std::int64_t PulseOutput::UnreadFrames() const {

@@ -73,12 +73,18 @@ public:
     // and the fade then ends where they begin, inside the safety margin if it must. Answers how
     // many frames were written again: the sound rendered that will not be heard.
     std::int64_t FadeAhead(int fadeFrames, const std::function<std::int64_t()>& quiet);
-    // How many of the frames written last FadeAhead writes again, of written that it still
-    // holds: those from safety after the unread ones begin, and where the last cut frames came
-    // after the sound was cut, at least those and the fade before them, never more than the
-    // server has not taken. At most zero: none.
-    static std::int64_t FramesToFade(std::int64_t unread, std::int64_t safety, std::int64_t written,
-                                     std::int64_t cut, std::int64_t fade);
+    // How many of the frames written last FadeAhead writes again (Back), of written that it
+    // still holds: those from safety after the unread ones begin, and where the last cut frames
+    // came after the sound was cut, at least those and the fade before them, never more than
+    // the server has not taken. At most zero: none. And how long the fade at their start is:
+    // fade, or shorter where fewer frames of sound are left before the cut, so that it ends
+    // where the sound was cut and never runs on into the silence (a cut halfway down).
+    struct FadeSpan {
+        std::int64_t Back = 0;
+        std::int64_t Fade = 0;
+    };
+    static FadeSpan FramesToFade(std::int64_t unread, std::int64_t safety, std::int64_t written,
+                                 std::int64_t cut, std::int64_t fade);
     // The server went away or the stream failed.
     bool Lost() const { return Failed.load(); }
     // How many frames BufferSeconds are at this output's rate.

@@ -367,30 +367,37 @@ TEST(StreamFade, TheFadeEndsBeforeTheSilenceAStopLeftInTheStreamAndNeverReachesW
     // Frames at 44.1 kHz: the stream holds 100 ms at most, the safety is 25 ms, the fade 5 ms.
     struct Case {
         const char* Name;
-        std::int64_t Unread, Written, Cut, Expected;
+        std::int64_t Unread, Written, Cut, Expected, ExpectedFade;
     };
     const std::int64_t safety = 1102, fade = 220;
     const Case cases[] = {
         // A pause (nothing cut): from the safety on.
-        {"a pause", 4000, 50000, 0, 4000 - safety},
-        {"a pause, less written since the stream began", 4000, 1000, 0, 1000},
-        {"a pause, all of it within the safety", 1000, 50000, 0, 1000 - safety},
+        {"a pause", 4000, 50000, 0, 4000 - safety, fade},
+        {"a pause, less written since the stream began", 4000, 1000, 0, 1000, fade},
+        {"a pause, all of it within the safety", 1000, 50000, 0, 1000 - safety, 0},
         // A stop whose silence came after the safety: as a pause.
-        {"a stop, a little silence written after it", 4000, 50000, 1102, 4000 - safety},
+        {"a stop, a little silence written after it", 4000, 50000, 1102, 4000 - safety, fade},
         // The server's buffer low and a request of silence written before the stream was held
         // still: from the safety on, the fade would begin in the silence, after the cut.
-        {"a stop, the silence reaching into the safety", 2200, 50000, 1500, 1500 + fade},
-        {"a stop, only the fade's end left before the taken", 1600, 50000, 1500, 1600},
-        {"a stop, the sound's end taken already", 1400, 50000, 1500, 1400},
+        {"a stop, the silence reaching into the safety", 2200, 50000, 1500, 1500 + fade, fade},
+        // The server has taken all but 100 frames of the sound: a fade of 220 from there would
+        // be cut halfway down by the silence. The fade is those 100 frames.
+        {"a stop, only the fade's end left before the taken", 1600, 50000, 1500, 1600, 100},
+        {"a stop, the sound's end taken already", 1400, 50000, 1500, 1400, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::int64_t back =
+        const PulseOutput::FadeSpan span =
             PulseOutput::FramesToFade(c.Unread, safety, c.Written, c.Cut, fade);
-        EXPECT_EQ(back, c.Expected);
-        EXPECT_LE(back, c.Unread) << "nothing the server has taken";
+        EXPECT_EQ(span.Back, c.Expected);
+        EXPECT_EQ(span.Fade, c.ExpectedFade);
+        EXPECT_LE(span.Back, c.Unread) << "nothing the server has taken";
+        EXPECT_LE(span.Fade, std::max<std::int64_t>(span.Back, 0));
         if (c.Cut > 0 && c.Unread >= c.Cut + fade) {
-            EXPECT_GE(back, c.Cut + fade) << "the fade before the silence";
+            EXPECT_GE(span.Back, c.Cut + fade) << "the fade before the silence";
+        }
+        if (c.Cut > 0 && span.Fade > 0) {
+            EXPECT_GE(span.Back - span.Fade, c.Cut) << "the fade ends where the sound was cut";
         }
     }
 }
