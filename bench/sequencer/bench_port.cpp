@@ -288,21 +288,22 @@ void Costs(JackMidiRecorder& recorder, const char* songName, const std::string& 
     // synthesiser to the silent output; and the built-in synthesiser to the same JACK server as
     // audio (FluidSynth's own JACK driver), whose client the server wakes every cycle as it
     // wakes the port's. Each port arm is set against each synthesiser arm.
+    enum class Plays { JackPort, DroppingPort, Synthesiser };
     struct Arm {
         const char* Name;
-        const char* Driver;
-        const char* Port; // null: the built-in synthesiser; empty: the recording client's
-        bool Dropping;
+        Plays Output;
+        const char* Driver; // the built-in synthesiser's
         std::vector<double> Process, Own;
         std::string Threads;
     } arms[] = {
-        {"through the JACK port", "", "", false, {}, {}, {}},
-        {"through a port that drops it all", "", DroppingPort::Name, true, {}, {}, {}},
-        {"the built-in synthesiser to the silent output", "none", nullptr, false, {}, {}, {}},
-        {"the built-in synthesiser to JACK audio", "jack", nullptr, false, {}, {}, {}}};
+        {"through the JACK port", Plays::JackPort, "", {}, {}, {}},
+        {"through a port that drops it all", Plays::DroppingPort, "", {}, {}, {}},
+        {"the built-in synthesiser to the silent output", Plays::Synthesiser, "none", {}, {}, {}},
+        {"the built-in synthesiser to JACK audio", Plays::Synthesiser, "jack", {}, {}, {}}};
     constexpr int PortArms = 2;
     constexpr int ArmCount = 4;
-    std::vector<double> ratio[PortArms][ArmCount], ownRatio[PortArms][ArmCount];
+    std::vector<double> ratio[PortArms][ArmCount - PortArms];
+    std::vector<double> ownRatio[PortArms][ArmCount - PortArms];
     std::vector<double> idle;
     for (int turn = 0; turn < turns; ++turn) {
         const double b = Baseline(slice);
@@ -310,18 +311,18 @@ void Costs(JackMidiRecorder& recorder, const char* songName, const std::string& 
         Used used[ArmCount];
         for (int a = 0; a < ArmCount; ++a) {
             Arm& arm = arms[a];
-            if (arm.Dropping)
+            const bool dropping = arm.Output == Plays::DroppingPort;
+            if (dropping)
                 Service().SetPortOpener([](const std::string&, MidiOut::PortResult& result) {
                     auto port = std::make_unique<DroppingPort>();
                     result = port->Open(DroppingPort::Name);
                     return port;
                 });
-            const std::string port = arm.Port == nullptr ? ""
-                                     : *arm.Port == 0    ? recorder.PortName()
-                                                         : std::string(arm.Port);
-            Settings(arm.Driver, port);
+            Settings(arm.Driver, arm.Output == Plays::JackPort ? recorder.PortName()
+                                 : dropping                    ? DroppingPort::Name
+                                                               : "");
             used[a] = Cost(path, slice);
-            if (arm.Dropping)
+            if (dropping)
                 Service().SetPortOpener(MidiOut::OpenSystemPort);
             arm.Process.push_back(used[a].Process - b);
             arm.Own.push_back(used[a].Own);
@@ -329,8 +330,8 @@ void Costs(JackMidiRecorder& recorder, const char* songName, const std::string& 
         }
         for (int p = 0; p < PortArms; ++p)
             for (int a = PortArms; a < ArmCount; ++a) {
-                ratio[p][a].push_back((used[p].Process - b) / (used[a].Process - b));
-                ownRatio[p][a].push_back(used[p].Own / used[a].Own);
+                ratio[p][a - PortArms].push_back((used[p].Process - b) / (used[a].Process - b));
+                ownRatio[p][a - PortArms].push_back(used[p].Own / used[a].Own);
             }
     }
     std::printf("cost, %s, CPU s per audio s less the idle process's (the recording client: %s), "
@@ -344,8 +345,8 @@ void Costs(JackMidiRecorder& recorder, const char* songName, const std::string& 
     for (int p = 0; p < PortArms; ++p)
         for (int a = PortArms; a < ArmCount; ++a)
             std::printf("  %s against %s: %s; own threads %s\n", arms[p].Name, arms[a].Name,
-                        Bench::Spread(ratio[p][a], "%.3f").c_str(),
-                        Bench::Spread(ownRatio[p][a], "%.3f").c_str());
+                        Bench::Spread(ratio[p][a - PortArms], "%.3f").c_str(),
+                        Bench::Spread(ownRatio[p][a - PortArms], "%.3f").c_str());
     std::fflush(stdout);
 }
 
